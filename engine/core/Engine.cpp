@@ -1,0 +1,435 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+namespace engine {
+namespace {
+Engine* currentEngine = nullptr;
+// Fixed steps tolerate this much rounding in the accumulated game time (seconds).
+constexpr double kFixedStepEpsilon = 1e-7;
+}  // namespace
+
+Engine::Engine(const EngineSettings& settings)
+    : random(settings.seed),
+      screenWidth(settings.screenWidth),
+      screenHeight(settings.screenHeight) {
+    assert(!currentEngine && "only one engine may be current");
+    time.fixedDeltaTime = settings.fixedDeltaTime;
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    shuttingDown = true;
+    for (SceneObject* root : RootObjects()) DestroyNow(*root);
+    coroutines.StopAll(nullptr);
+    for (SceneObject* o : objects) delete o;
+    objects.clear();
+    while (!services.empty()) services.pop_back();
+    currentEngine = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(currentEngine && "no engine is current");
+    return *currentEngine;
+}
+
+bool Engine::HasCurrent() { return currentEngine != nullptr; }
+
+void Engine::AddSystem(EngineSystem* system) { systems.push_back(system); }
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
+}
+
+// ---- registries ----
+
+void Engine::RegisterObject(SceneObject* object) {
+    object->registryIndex = static_cast<uint32_t>(objects.size());
+    objects.push_back(object);
+}
+
+void Engine::RegisterComponent(Component* component) {
+    component->registryIndex = static_cast<uint32_t>(components.size());
+    components.push_back(component);
+}
+
+void Engine::CompactRegistries() {
+    if (freeComponentSlots > 64 && freeComponentSlots * 4 > components.size()) {
+        size_t n = 0;
+        for (Component* c : components) {
+            if (!c) continue;
+            c->registryIndex = static_cast<uint32_t>(n);
+            components[n++] = c;
+        }
+        components.resize(n);
+        freeComponentSlots = 0;
+    }
+    if (freeObjectSlots > 64 && freeObjectSlots * 4 > objects.size()) {
+        size_t n = 0;
+        for (SceneObject* o : objects) {
+            if (!o) continue;
+            o->registryIndex = static_cast<uint32_t>(n);
+            objects[n++] = o;
+        }
+        objects.resize(n);
+        freeObjectSlots = 0;
+    }
+}
+
+std::vector<SceneObject*> Engine::RootObjects() const {
+    std::vector<SceneObject*> roots;
+    for (SceneObject* o : objects) {
+        if (o && !o->transform->Parent()) roots.push_back(o);
+    }
+    return roots;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (SceneObject* o : objects) {
+        if (o && o->activeInHierarchy && o->name == name) return o;
+    }
+    return nullptr;
+}
+
+// ---- lifecycle ----
+
+void Engine::SyncComponent(Component& c) {
+    SceneObject& o = *c.owner;
+    if (o.underConstruction || c.isTransform) return;
+    if (!c.awoken) {
+        if (!o.activeInHierarchy) return;
+        c.awoken = true;
+        c.EarlySetUp();
+    }
+    bool want = o.activeInHierarchy && c.enabledFlag && !o.dying && !shuttingDown;
+    if (want && !c.callbackEnabled) {
+        c.callbackEnabled = true;
+        if (!c.started && !c.setUpQueued) {
+            c.setUpQueued = true;
+            pendingSetUps.emplace_back(&c);
+        }
+        c.OnEnable();
+    } else if (!want && c.callbackEnabled) {
+        c.callbackEnabled = false;
+        c.OnDisable();
+    }
+}
+
+void Engine::SyncHierarchy(SceneObject& root) {
+    Ref<SceneObject> ref(&root);
+    for (size_t i = 0; ref && i < root.components.size(); ++i) SyncComponent(*root.components[i]);
+    if (!ref) return;
+    std::vector<Ref<SceneObject>> children;
+    for (Transform* t : root.transform->Children()) children.emplace_back(&t->Owner());
+    for (auto& child : children) {
+        if (SceneObject* c = child.Get()) SyncHierarchy(*c);
+    }
+}
+
+void Engine::BeginConstruction() { ++constructionDepth; }
+
+void Engine::EndConstruction() {
+    assert(constructionDepth > 0);
+    if (--constructionDepth > 0) return;
+    std::vector<Ref<SceneObject>> built;
+    built.swap(constructed);
+    for (auto& ref : built) {
+        if (SceneObject* o = ref.Get()) o->underConstruction = false;
+    }
+    // Every early set-up (with OnEnable) of what was built runs now, in creation order; set-ups
+    // wait in the pending list until the next set-up point of the frame.
+    for (auto& ref : built) {
+        SceneObject* o = ref.Get();
+        for (size_t i = 0; o && i < o->components.size(); ++i) {
+            SyncComponent(*o->components[i]);
+            o = ref.Get();
+        }
+    }
+}
+
+void Engine::RunPendingSetUps() {
+    // Set-ups may enable more components; those join the end of the list and run in this pass.
+    for (size_t i = 0; i < pendingSetUps.size(); ++i) {
+        Component* c = pendingSetUps[i].Get();
+        if (!c) continue;
+        c->setUpQueued = false;
+        if (c->started || !c->callbackEnabled) continue;  // re-queued when enabled again
+        c->started = true;
+        c->SetUp();
+    }
+    pendingSetUps.clear();
+}
+
+// ---- frame ----
+
+void Engine::Frame(double unscaledDeltaTime) {
+    assert(currentEngine == this);
+    TimeState& t = time;
+    ++t.frameCount;
+    t.unscaledDeltaTime = static_cast<float>(unscaledDeltaTime);
+    t.unscaledTime += unscaledDeltaTime;
+    t.realtimeSinceStartup += unscaledDeltaTime;
+    float clamped = std::min(t.unscaledDeltaTime, t.maximumDeltaTime);
+    t.deltaTime = clamped * t.timeScale;
+    t.time += t.deltaTime;
+
+    mainThread.Drain();                               // 1
+    for (EngineSystem* s : systems) s->ReadInput();   // 2
+    RunPendingSetUps();                               // 3
+    RunFixedSteps(t.deltaTime);                       // 4
+    RunPendingSetUps();
+    RunFrameUpdates();                                // 5
+    for (EngineSystem* s : systems) s->LateFrame();   // 6
+    coroutines.ResumeAll();                           // 7
+    ProcessDestroys();                                // 8
+    if (auto due = scenes.TakeDue(t.frameCount)) {    // 9
+        LoadScene(scenes.entries[static_cast<size_t>(*due)]);
+    }
+    if (rendering) {                                  // 10
+        for (EngineSystem* s : systems) s->Render();
+        size_t n = components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components[i];
+            if (c && c->started && c->callbackEnabled) c->OnGui();
+        }
+        for (EngineSystem* s : systems) s->AfterGui();
+    }
+}
+
+void Engine::RunFixedSteps(float scaledDelta) {
+    TimeState& t = time;
+    t.fixedAccumulator += scaledDelta;
+    while (t.fixedAccumulator + kFixedStepEpsilon >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        RunPendingSetUps();
+        size_t n = components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components[i];
+            if (c && c->started && c->callbackEnabled) c->FixedStep();
+        }
+        for (EngineSystem* s : systems) s->AfterFixedStep(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        ++t.fixedStepCount;
+    }
+    if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
+}
+
+void Engine::RunFrameUpdates() {
+    size_t n = components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && c->started && c->callbackEnabled) c->FrameUpdate();
+    }
+}
+
+// ---- creation ----
+
+SceneObject& Engine::Instantiate(const Prefab& prefab, Transform* parent) {
+    assert(prefab.Valid());
+    BeginConstruction();
+    SceneObject& root = prefab.build(parent);
+    if (parent && root.transform->Parent() != parent) root.transform->SetParent(parent, false);
+    Ref<SceneObject> ref(&root);
+    EndConstruction();
+    assert(ref);
+    return root;
+}
+
+SceneObject& Engine::Instantiate(const Prefab& prefab, const glm::vec3& position,
+                                 const glm::quat& rotation, Transform* parent) {
+    assert(prefab.Valid());
+    BeginConstruction();
+    SceneObject& root = prefab.build(parent);
+    if (parent && root.transform->Parent() != parent) root.transform->SetParent(parent, false);
+    root.transform->SetPositionAndRotation(position, rotation);
+    EndConstruction();
+    return root;
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    CloneMap map;
+    std::vector<Component*> copies;
+    BeginConstruction();
+    std::function<SceneObject&(const SceneObject&, Transform*)> copy =
+        [&](const SceneObject& src, Transform* under) -> SceneObject& {
+        SceneObject& dst = SceneObject::Create(src.name, under, src.transform->CloneTransform());
+        dst.layer = src.layer;
+        dst.activeSelf = src.activeSelf;
+        dst.activeInHierarchy = src.activeSelf && (!under || under->Owner().activeInHierarchy);
+        map.pairs.emplace_back(const_cast<SceneObject*>(&src), &dst);
+        map.pairs.emplace_back(src.transform.get(), dst.transform.get());
+        for (const auto& c : src.components) {
+            if (c->destroyQueued) continue;
+            if (!c->cloner) {
+                Log::Errorf("Instantiate: a component of '{}' cannot be copied; skipped", src.name);
+                continue;
+            }
+            std::unique_ptr<Component> clone = c->cloner(*c);
+            Component* raw = clone.get();
+            dst.Attach(std::move(clone), c->cloner);
+            map.pairs.emplace_back(c.get(), raw);
+            copies.push_back(raw);
+        }
+        for (Transform* child : src.transform->Children()) copy(child->Owner(), dst.transform.get());
+        return dst;
+    };
+    SceneObject& root = copy(original, parent);
+    if (!parent) {
+        root.transform->SetPositionAndRotation(original.transform->Position(),
+                                               original.transform->Rotation());
+    }
+    std::sort(map.pairs.begin(), map.pairs.end());
+    for (Component* c : copies) c->RemapReferences(map);
+    EndConstruction();
+    return root;
+}
+
+// ---- destruction ----
+
+void Engine::Destroy(SceneObject& object) {
+    if (object.destroyQueued) return;
+    object.destroyQueued = true;
+    destroyQueue.emplace_back(&object);
+}
+
+void Engine::Destroy(SceneObject& object, double delaySeconds) {
+    if (delaySeconds <= 0) {
+        Destroy(object);
+        return;
+    }
+    delayedDestroys.push_back({Ref<SceneObject>(&object), time.time + delaySeconds});
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.destroyQueued || component.isTransform) return;
+    component.destroyQueued = true;
+    componentDestroyQueue.emplace_back(&component);
+}
+
+void Engine::ProcessDestroys() {
+    if (!delayedDestroys.empty()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < delayedDestroys.size(); ++i) {
+            DelayedDestroy d = delayedDestroys[i];
+            SceneObject* o = d.object.Get();
+            if (!o) continue;
+            if (time.time + kFixedStepEpsilon >= d.dueTime) {
+                Destroy(*o);
+            } else {
+                delayedDestroys[kept++] = d;
+            }
+        }
+        delayedDestroys.resize(kept);
+    }
+    // Destroy callbacks may destroy more; the loops pick those up in the same pass.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        for (size_t i = 0; i < componentDestroyQueue.size(); ++i) {
+            if (Component* c = componentDestroyQueue[i].Get()) DestroyComponentNow(*c);
+        }
+        componentDestroyQueue.clear();
+        for (size_t i = 0; i < destroyQueue.size(); ++i) {
+            if (SceneObject* o = destroyQueue[i].Get()) DestroyNow(*o);
+        }
+        destroyQueue.clear();
+    }
+    CompactRegistries();
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    Ref<Component> ref(&c);
+    if (c.callbackEnabled) {
+        c.callbackEnabled = false;
+        c.OnDisable();
+    }
+    if (!ref) return;
+    if (c.awoken) c.OnDestroy();
+    if (!ref) return;
+    SceneObject& o = *c.owner;
+    components[c.registryIndex] = nullptr;
+    ++freeComponentSlots;
+    auto it = std::find_if(o.components.begin(), o.components.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it != o.components.end()) o.components.erase(it);
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+    Ref<SceneObject> ref(&object);
+    // Gather the hierarchy, pre-order.
+    std::vector<Ref<SceneObject>> hierarchy;
+    auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
+        hierarchy.emplace_back(&o);
+        for (Transform* child : o.transform->Children()) self(self, child->Owner());
+    };
+    gather(gather, object);
+    for (auto& r : hierarchy) {
+        r->dying = true;
+        r->destroyQueued = true;
+    }
+    // Deactivate first: OnDisable on everything that was enabled.
+    for (auto& r : hierarchy) {
+        SceneObject* o = r.Get();
+        for (size_t i = 0; o && i < o->components.size(); ++i) {
+            Component* c = o->components[i].get();
+            if (c->callbackEnabled) {
+                c->callbackEnabled = false;
+                c->OnDisable();
+            }
+            o = r.Get();
+        }
+        if (o) o->activeInHierarchy = false;
+    }
+    // Then the destroy callbacks.
+    for (auto& r : hierarchy) {
+        SceneObject* o = r.Get();
+        for (size_t i = 0; o && i < o->components.size(); ++i) {
+            Component* c = o->components[i].get();
+            if (c->awoken) c->OnDestroy();
+            o = r.Get();
+        }
+    }
+    if (!ref) return;
+    object.transform->DetachFromParent();
+    FreeHierarchy(object);
+}
+
+void Engine::FreeHierarchy(SceneObject& object) {
+    // Children first; each child's transform unlinks from this one.
+    while (!object.transform->children.empty()) {
+        Transform* child = object.transform->children.back();
+        object.transform->children.pop_back();
+        child->parent = nullptr;
+        FreeHierarchy(child->Owner());
+    }
+    for (const auto& c : object.components) {
+        if (components[c->registryIndex] == c.get()) {
+            components[c->registryIndex] = nullptr;
+            ++freeComponentSlots;
+        }
+    }
+    objects[object.registryIndex] = nullptr;
+    ++freeObjectSlots;
+    delete &object;
+}
+
+// ---- scenes ----
+
+void Engine::LoadScene(SceneManager::Entry& entry) {
+    for (SceneObject* root : RootObjects()) {
+        if (!root->surviveSceneLoads) DestroyNow(*root);
+    }
+    CompactRegistries();
+    scenes.activeName = entry.name;
+    scenes.activeIndex = entry.buildIndex;
+    ++scenes.loads;
+    BeginConstruction();
+    entry.build();
+    EndConstruction();
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+SceneObject::SceneObject(std::string objectName, std::unique_ptr<Transform> t)
+    : name(std::move(objectName)), transform(std::move(t)) {
+    transform->owner = this;
+    transform->isTransform = true;
+}
+
+SceneObject::~SceneObject() {
+    // Components go first (they may still look at the transform), then the transform.
+    while (!components.empty()) components.pop_back();
+}
+
+SceneObject& SceneObject::Create(std::string name, Transform* parent) {
+    return Create(std::move(name), parent, std::make_unique<Transform>());
+}
+
+SceneObject& SceneObject::Create(std::string name, Transform* parent,
+                                 std::unique_ptr<Transform> transform) {
+    Engine& engine = Engine::Current();
+    auto* object = new SceneObject(std::move(name), std::move(transform));
+    engine.RegisterObject(object);
+    if (engine.Constructing()) {
+        object->underConstruction = true;
+        engine.constructed.emplace_back(object);
+    }
+    if (parent) {
+        object->transform->parent = parent;
+        parent->children.push_back(object->transform.get());
+        object->activeInHierarchy = parent->Owner().activeInHierarchy;
+    }
+    return *object;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component, Component::Cloner cloner) {
+    Component* c = component.get();
+    c->owner = this;
+    c->cloner = cloner;
+    components.push_back(std::move(component));
+    Engine& engine = Engine::Current();
+    engine.RegisterComponent(c);
+    if (!underConstruction) engine.SyncComponent(*c);
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf == active) return;
+    activeSelf = active;
+    RecomputeActiveInHierarchy();
+}
+
+void SceneObject::RecomputeActiveInHierarchy() {
+    const Transform* parent = transform->Parent();
+    bool now = activeSelf && (!parent || parent->Owner().activeInHierarchy) && !dying;
+    if (now == activeInHierarchy) return;
+
+    // Update every flag of the subtree first, then run callbacks, so a callback sees a
+    // consistent hierarchy; callbacks that change state again are handled by the idempotent
+    // per-component sync.
+    std::vector<Ref<SceneObject>> changed;
+    auto update = [&changed](auto&& self, SceneObject& o, bool parentActive) -> void {
+        bool n = o.activeSelf && parentActive && !o.dying;
+        if (n == o.activeInHierarchy) return;
+        o.activeInHierarchy = n;
+        changed.emplace_back(&o);
+        for (Transform* child : o.transform->Children()) self(self, child->Owner(), n);
+    };
+    update(update, *this, !parent || parent->Owner().activeInHierarchy);
+
+    Engine& engine = Engine::Current();
+    for (const Ref<SceneObject>& ref : changed) {
+        SceneObject* o = ref.Get();
+        if (!o || o->underConstruction) continue;
+        for (size_t i = 0; i < o->components.size(); ++i) engine.SyncComponent(*o->components[i]);
+    }
+}
+
+void SceneObject::MarkSurviveSceneLoads() {
+    if (transform->Parent()) transform->SetParent(nullptr, true);
+    surviveSceneLoads = true;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+    const SceneObject* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        Transform* t = current->transform->Find(part);
+        if (!t) return nullptr;
+        current = &t->Owner();
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(current);
+}
+
+Object* CloneMap::Map(Object* source) const {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), source,
+                               [](const auto& p, Object* s) { return p.first < s; });
+    return it != pairs.end() && it->first == source ? it->second : source;
+}
+
+Transform& Component::GetTransform() const { return owner->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabledFlag == enabled) return;
+    enabledFlag = enabled;
+    if (owner && !isTransform && !owner->underConstruction) Engine::Current().SyncComponent(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return callbackEnabled; }
+
+bool Component::IsBeingDestroyed() const {
+    return destroyQueued || (owner && owner->destroyQueued);
+}
+
+}  // namespace engine

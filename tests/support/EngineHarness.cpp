@@ -1,0 +1,41 @@
+#include "tests/support/EngineHarness.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace testing_support {
+
+EngineHarness::EngineHarness(const engine::EngineSettings& settings)
+    : engine(std::make_unique<engine::Engine>(settings)) {}
+
+EngineHarness::~EngineHarness() {
+    engine.reset();
+    if (!tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir, ec);
+    }
+}
+
+void EngineHarness::RunFrames(int n, double dt) {
+    for (int i = 0; i < n; ++i) engine->Frame(dt);
+}
+
+void EngineHarness::RunFor(double seconds, double dt) {
+    int frames = static_cast<int>(std::ceil(seconds / dt - 1e-9));
+    RunFrames(frames, dt);
+}
+
+const std::filesystem::path& EngineHarness::TempDir() {
+    if (tempDir.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ringfall-test-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        tempDir = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+    }
+    return tempDir;
+}
+
+}  // namespace testing_support
