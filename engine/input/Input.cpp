@@ -1,0 +1,105 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+InputSystem::InputSystem(Engine& e) : engine(e) { engine.AddSystem(this); }
+
+InputSystem::~InputSystem() { engine.RemoveSystem(this); }
+
+void InputSystem::PushPointer(const PointerEvent& event) { pending.push_back(event); }
+
+void InputSystem::PushBackKey() { ++pendingBack; }
+
+void InputSystem::ReadInput() {
+    if (source) source(*this, engine.time.frameCount);
+    downThisFrame = false;
+    upThisFrame = false;
+    backThisFrame = pendingBack > 0;
+    pendingBack = 0;
+    while (!pending.empty()) {
+        PointerEvent e = pending.front();
+        pending.pop_front();
+        Apply(e);
+    }
+}
+
+void InputSystem::Apply(const PointerEvent& e) {
+    const bool isTouch = e.fingerId != PointerEvent::kMouse;
+    if (isTouch) {
+        auto it = std::find_if(touches.begin(), touches.end(),
+                               [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        switch (e.kind) {
+            case PointerEvent::Kind::Down:
+                if (it == touches.end()) touches.push_back({e.fingerId, e.position});
+                break;
+            case PointerEvent::Kind::Move:
+                if (it != touches.end()) it->position = e.position;
+                break;
+            case PointerEvent::Kind::Up:
+                if (it != touches.end()) touches.erase(it);
+                break;
+        }
+        // Only the finger that holds the primary pointer (or the first finger when nothing does)
+        // moves it.
+        if (held && pointerFinger != e.fingerId) return;
+    } else if (held && pointerFinger != PointerEvent::kMouse) {
+        return;  // a finger holds the pointer
+    }
+    switch (e.kind) {
+        case PointerEvent::Kind::Down:
+            if (!held) {
+                held = true;
+                downThisFrame = true;
+                pointerFinger = e.fingerId;
+            }
+            position = e.position;
+            break;
+        case PointerEvent::Kind::Move:
+            position = e.position;
+            break;
+        case PointerEvent::Kind::Up:
+            if (held) {
+                held = false;
+                upThisFrame = true;
+            }
+            position = e.position;
+            break;
+    }
+}
+
+ScriptedInput::ScriptedInput(InputSystem& in) : input(in) {
+    input.SetSource([this](InputSystem& target, uint64_t frame) {
+        auto [begin, end] = events.equal_range(frame);
+        for (auto it = begin; it != end; ++it) {
+            if (it->second.back) {
+                target.PushBackKey();
+            } else {
+                target.PushPointer(it->second.event);
+            }
+        }
+        events.erase(begin, end);
+    });
+}
+
+ScriptedInput::~ScriptedInput() { input.SetSource(nullptr); }
+
+void ScriptedInput::Pointer(uint64_t frame, PointerEvent::Kind kind, glm::vec2 position,
+                            int fingerId) {
+    events.emplace(frame, Entry{false, PointerEvent{kind, position, fingerId}});
+}
+
+void ScriptedInput::Back(uint64_t frame) { events.emplace(frame, Entry{true, {}}); }
+
+InputSystem& Input::System() { return Engine::Current().Service<InputSystem>(); }
+bool Input::PointerDown() { return System().PointerDown(); }
+bool Input::PointerHeld() { return System().PointerHeld(); }
+bool Input::PointerUp() { return System().PointerUp(); }
+glm::vec2 Input::PointerPosition() { return System().PointerPosition(); }
+int Input::PointerFingerId() { return System().PointerFingerId(); }
+int Input::TouchCount() { return System().TouchCount(); }
+int Input::FirstTouchFingerId() { return System().FirstTouchFingerId(); }
+bool Input::BackPressed() { return System().BackPressed(); }
+
+}  // namespace engine

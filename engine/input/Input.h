@@ -1,0 +1,107 @@
+#pragma once
+// Pointer, touches and the Back key. Events are pushed by the platform (SDL), by a script or by
+// a test at any time before the frame's input step; the input step latches them, so every
+// component sees the same state for the whole frame.
+//
+// Positions are in pixels with the origin at the top-left corner of the screen, as touch screens
+// report them. Touches drive the primary pointer: the first finger down is the pointer.
+
+#include "engine/core/Engine.h"
+
+#include <glm/glm.hpp>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Down;
+    glm::vec2 position{0.0f};
+    int fingerId = kMouse;  // kMouse for the mouse, else the touch's finger id
+    static constexpr int kMouse = -1;
+};
+
+class InputSystem : public EngineService, public EngineSystem {
+public:
+    explicit InputSystem(Engine& engine);
+    ~InputSystem() override;
+
+    void PushPointer(const PointerEvent& event);
+    void PushBackKey();
+
+    // A source asked for its events at the start of every input step (a script, a recording
+    // player); it receives the number of the frame being read.
+    using Source = std::function<void(InputSystem&, uint64_t frame)>;
+    void SetSource(Source source) { this->source = std::move(source); }
+
+    // Latches the events pushed since the last input step (EngineSystem step 2).
+    void ReadInput() override;
+
+    bool PointerDown() const { return downThisFrame; }
+    bool PointerHeld() const { return held; }
+    bool PointerUp() const { return upThisFrame; }
+    glm::vec2 PointerPosition() const { return position; }
+    int PointerFingerId() const { return pointerFinger; }
+    int TouchCount() const { return static_cast<int>(touches.size()); }
+    int FirstTouchFingerId() const { return touches.empty() ? -1 : touches.front().fingerId; }
+    glm::vec2 TouchPosition(int index) const { return touches.at(static_cast<size_t>(index)).position; }
+    bool BackPressed() const { return backThisFrame; }
+
+private:
+    struct Touch {
+        int fingerId;
+        glm::vec2 position;
+    };
+    void Apply(const PointerEvent& event);
+
+    Engine& engine;
+    Source source;
+    std::deque<PointerEvent> pending;
+    int pendingBack = 0;
+    std::vector<Touch> touches;  // fingers down, in the order they went down
+    glm::vec2 position{0.0f};
+    int pointerFinger = PointerEvent::kMouse;
+    bool held = false;
+    bool downThisFrame = false;
+    bool upThisFrame = false;
+    bool backThisFrame = false;
+};
+
+// Events keyed by frame number, fed to the input system as their frames are read. For tests
+// and scripted runs.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(InputSystem& input);
+    ~ScriptedInput();
+    void Pointer(uint64_t frame, PointerEvent::Kind kind, glm::vec2 position,
+                 int fingerId = PointerEvent::kMouse);
+    void Back(uint64_t frame);
+
+private:
+    struct Entry {
+        bool back;
+        PointerEvent event;
+    };
+    InputSystem& input;
+    std::multimap<uint64_t, Entry> events;
+};
+
+// Facade over the current engine's input.
+class Input {
+public:
+    static bool PointerDown();  // the primary pointer went down this frame
+    static bool PointerHeld();
+    static bool PointerUp();  // went up this frame
+    static glm::vec2 PointerPosition();
+    static int PointerFingerId();
+    static int TouchCount();
+    static int FirstTouchFingerId();  // -1 without touches
+    static bool BackPressed();
+    static InputSystem& System();
+};
+
+}  // namespace engine
