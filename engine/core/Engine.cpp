@@ -169,6 +169,7 @@ void Engine::RunPendingSetUps() {
 void Engine::Frame(double unscaledDeltaTime) {
     assert(currentEngine == this);
     TimeState& t = time;
+    inFrame = true;
     ++t.frameCount;
     t.unscaledDeltaTime = static_cast<float>(unscaledDeltaTime);
     t.unscaledTime += unscaledDeltaTime;
@@ -198,6 +199,7 @@ void Engine::Frame(double unscaledDeltaTime) {
         }
         for (EngineSystem* s : systems) s->AfterGui();
     }
+    inFrame = false;
 }
 
 void Engine::RunFixedSteps(float scaledDelta) {

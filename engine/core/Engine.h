@@ -59,6 +59,8 @@ public:
 
     // Runs one whole frame of `unscaledDeltaTime` seconds.
     void Frame(double unscaledDeltaTime);
+    // True while Frame() runs.
+    bool InFrame() const { return inFrame; }
     // Whether step 10 runs (false headless).
     void SetRendering(bool enabled) { rendering = enabled; }
 
@@ -163,6 +165,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services;
     int constructionDepth = 0;
     bool rendering = false;
+    bool inFrame = false;
     bool quitRequested = false;
     bool shuttingDown = false;
 };

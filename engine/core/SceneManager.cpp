@@ -30,7 +30,10 @@ void SceneManager::LoadScene(std::string_view name) {
 void SceneManager::LoadSceneAsync(int buildIndex) {
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].buildIndex == buildIndex) {
-            pending = Request{static_cast<int>(i), Engine::Current().time.frameCount + 1};
+            // Never inside the frame it was asked in: at the end of the frame after it.
+            Engine& engine = Engine::Current();
+            uint64_t askedIn = engine.time.frameCount + (engine.InFrame() ? 0 : 1);
+            pending = Request{static_cast<int>(i), askedIn + 1};
             return;
         }
     }

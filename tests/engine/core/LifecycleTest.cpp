@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,14 @@ public:
 std::vector<std::string> Only(const std::string& hook) {
     std::vector<std::string> out;
     for (auto& c : calls) {
-        if (c.size() > hook.size() && c.compare(c.size() - hook.size(), hook.size(), hook) == 0) out.push_back(c);
+        if (c.ends_with(hook)) out.push_back(c);
     }
     return out;
 }
 
 size_t IndexOf(const std::string& call) {
-    for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i] == call) return i;
-    }
-    return SIZE_MAX;
+    auto it = std::find(calls.begin(), calls.end(), call);
+    return it == calls.end() ? SIZE_MAX : static_cast<size_t>(it - calls.begin());
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -63,9 +62,12 @@ TEST_F(LifecycleTest, SceneLoadRunsEveryEarlySetUpBeforeAnySetUp) {
     h.Engine().scenes.LoadSceneImmediately("Scene");
     h.RunFrames(1);
     EXPECT_EQ(Only(":early"), (std::vector<std::string>{"a:early", "b:early", "c:early"}));
+    // OnEnable follows each early set-up at once; set-ups come after the last early set-up.
+    EXPECT_EQ(IndexOf("a:enable"), IndexOf("a:early") + 1);
     size_t lastEarly = IndexOf("c:early");
     for (const char* s : {"a:setup", "b:setup", "c:setup"}) EXPECT_GT(IndexOf(s), lastEarly) << s;
     EXPECT_EQ(IndexOf("hidden:early"), SIZE_MAX);
+    EXPECT_EQ(IndexOf("hidden:setup"), SIZE_MAX);
 
     calls.clear();
     h.Engine().Find("a")->FindChild("hidden")->SetActive(true);
@@ -74,6 +76,285 @@ TEST_F(LifecycleTest, SceneLoadRunsEveryEarlySetUpBeforeAnySetUp) {
     h.RunFrames(1);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "hidden:setup");
+}
+
+TEST_F(LifecycleTest, EarlySetUpRunsEvenWhenTheComponentStartsDisabledButSetUpWaitsForEnable) {
+    auto& o = SceneObject::Create("o");
+    auto& r = o.AddComponent<Recorder>("r");
+    h.RunFrames(1);
+    calls.clear();
+    r.SetEnabled(false);
+    auto& late = o.AddComponent<Recorder>("late");
+    late.SetEnabled(false);
+    h.RunFrames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:disable", "late:early", "late:enable",
+                                               "late:disable"}));
+    calls.clear();
+    late.SetEnabled(true);
+    h.RunFrames(1);
+    EXPECT_EQ(calls.at(0), "late:enable");
+    EXPECT_EQ(calls.at(1), "late:setup");
+}
+
+TEST_F(LifecycleTest, ActivationCallsExactlyTheComponentsThatChangeState) {
+    // root
+    //  ├─ a (active)
+    //  │   └─ a1 (inactive itself)
+    //  └─ b (active), with a disabled component
+    auto& root = SceneObject::Create("root");
+    root.AddComponent<Recorder>("root");
+    auto& a = SceneObject::Create("a", &root.GetTransform());
+    a.AddComponent<Recorder>("a");
+    auto& a1 = SceneObject::Create("a1", &a.GetTransform());
+    a1.SetActive(false);
+    a1.AddComponent<Recorder>("a1");
+    auto& b = SceneObject::Create("b", &root.GetTransform());
+    b.AddComponent<Recorder>("b");
+    b.AddComponent<Recorder>("bOff").SetEnabled(false);
+    h.RunFrames(1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases = {
+        {"deactivate the root", [&] { root.SetActive(false); },
+         {"root:disable", "a:disable", "b:disable"}},
+        {"deactivate again: nothing", [&] { root.SetActive(false); }, {}},
+        {"deactivate a child under an inactive root: nothing", [&] { a.SetActive(false); }, {}},
+        {"reactivate the root: b only (a is off itself)", [&] { root.SetActive(true); },
+         {"root:enable", "b:enable"}},
+        {"activate a1 under inactive a: nothing yet", [&] { a1.SetActive(true); }, {}},
+        {"activate a: a wakes and a1 wakes for the first time",
+         [&] { a.SetActive(true); },
+         {"a:enable", "a1:early", "a1:enable"}},
+        {"reparent b under a1 (both active): nothing", [&] { b.GetTransform().SetParent(&a1.GetTransform()); },
+         {}},
+        {"deactivate a: a, a1 and the re-parented b", [&] { a.SetActive(false); },
+         {"a:disable", "a1:disable", "b:disable"}},
+    };
+    for (auto& c : cases) {
+        calls.clear();
+        c.act();
+        EXPECT_EQ(calls, c.expected) << c.what;
+    }
+}
+
+// An insertion-ordered set kept by its members' OnEnable/OnDisable.
+struct OrderedSet {
+    std::vector<const Component*> items;
+    void Add(const Component* c) {
+        if (std::find(items.begin(), items.end(), c) == items.end()) items.push_back(c);
+    }
+    void Remove(const Component* c) { std::erase(items, c); }
+};
+
+class Member : public Component {
+public:
+    OrderedSet* set = nullptr;
+    void OnEnable() override { set->Add(this); }
+    void OnDisable() override { set->Remove(this); }
+};
+
+TEST_F(LifecycleTest, ReactivatedMemberMovesToTheEndOfAnInsertionOrderedSet) {
+    OrderedSet set;
+    std::vector<Member*> m;
+    for (int i = 0; i < 3; ++i) {
+        // Configure before waking, as a template builder does.
+        ConstructionScope scope;
+        auto& o = SceneObject::Create("m" + std::to_string(i));
+        auto& member = o.AddComponent<Member>();
+        member.set = &set;
+        m.push_back(&member);
+    }
+    ASSERT_EQ(set.items, (std::vector<const Component*>{m[0], m[1], m[2]}));
+    m[0]->Owner().SetActive(false);
+    EXPECT_EQ(set.items, (std::vector<const Component*>{m[1], m[2]}));
+    m[0]->Owner().SetActive(true);
+    EXPECT_EQ(set.items, (std::vector<const Component*>{m[1], m[2], m[0]}));
+    h.Engine().Destroy(m[1]->Owner());
+    h.RunFrames(1);
+    EXPECT_EQ(set.items, (std::vector<const Component*>{m[2], m[0]}));
+}
+
+TEST_F(LifecycleTest, RuntimeCreationWakesInsideTheCallAndSetsUpBeforeFirstUpdate) {
+    Prefab prefab("thing", [](Transform* parent) -> SceneObject& {
+        auto& o = SceneObject::Create("thing", parent);
+        o.AddComponent<Recorder>("thing");
+        auto& child = SceneObject::Create("child", &o.GetTransform());
+        child.AddComponent<Recorder>("child");
+        return o;
+    });
+    h.RunFrames(1);
+    calls.clear();
+    auto& made = h.Engine().Instantiate(prefab);
+    EXPECT_EQ(calls, (std::vector<std::string>{"thing:early", "thing:enable", "child:early",
+                                               "child:enable"}));
+    calls.clear();
+    h.RunFrames(1, 0.02);
+    EXPECT_EQ(calls, (std::vector<std::string>{"thing:setup", "child:setup", "thing:fixed",
+                                               "child:fixed", "thing:update", "child:update"}));
+    EXPECT_EQ(made.name, "thing");
+}
+
+// Creates a Recorder during its own frame update; the new one must not update in that frame.
+class Spawner : public Component {
+public:
+    bool done = false;
+    void FrameUpdate() override {
+        if (done) return;
+        done = true;
+        SceneObject::Create("spawned").AddComponent<Recorder>("spawned");
+    }
+};
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdatesSetsUpNextFrameBeforeUpdating) {
+    SceneObject::Create("spawner").AddComponent<Spawner>();
+    h.RunFrames(1, 0.02);
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawned:early", "spawned:enable"}));
+    calls.clear();
+    h.RunFrames(1, 0.01);  // no fixed step in this frame
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawned:setup", "spawned:update"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndDisablesBeforeDestroying) {
+    auto& parent = SceneObject::Create("parent");
+    parent.AddComponent<Recorder>("parent");
+    auto& child = SceneObject::Create("child", &parent.GetTransform());
+    child.AddComponent<Recorder>("child");
+    h.RunFrames(1, 0.02);
+    Ref<SceneObject> parentRef(&parent), childRef(&child);
+    calls.clear();
+    h.Engine().Destroy(parent);
+    EXPECT_TRUE(parentRef.Alive());
+    EXPECT_TRUE(parent.IsBeingDestroyed());
+    h.RunFrames(1, 0.01);
+    EXPECT_EQ(calls, (std::vector<std::string>{"parent:update", "child:update", "parent:disable",
+                                               "child:disable", "parent:destroy",
+                                               "child:destroy"}));
+    EXPECT_FALSE(parentRef.Alive());
+    EXPECT_FALSE(childRef.Alive());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    auto& o = SceneObject::Create("o");
+    Ref<SceneObject> ref(&o);
+    h.Engine().Destroy(o, 0.5);
+    Time::SetTimeScale(0.5f);  // 0.5 s of game time takes 1 s of frames
+    h.RunFrames(49, 0.02);     // 0.49 s of game time
+    EXPECT_TRUE(ref.Alive());
+    h.RunFrames(1, 0.02);
+    h.RunFrames(1, 0.02);
+    EXPECT_FALSE(ref.Alive());
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentOnlyRemovesThatComponent) {
+    auto& o = SceneObject::Create("o");
+    auto& a = o.AddComponent<Recorder>("a");
+    o.AddComponent<Recorder>("b");
+    h.RunFrames(1, 0.02);
+    calls.clear();
+    Ref<Component> ref(&a);
+    h.Engine().Destroy(a);
+    h.RunFrames(1, 0.01);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update", "a:disable", "a:destroy"}));
+    EXPECT_FALSE(ref.Alive());
+    EXPECT_EQ(o.ComponentCount(), 1u);
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDestroysTheRest) {
+    int builds = 0;
+    h.Engine().scenes.Register("SampleScene", 0, [&] {
+        ++builds;
+        SceneObject::Create("level").AddComponent<Recorder>("level");
+    });
+    h.Engine().scenes.LoadSceneImmediately("SampleScene");
+    auto& manager = SceneObject::Create("manager");
+    manager.AddComponent<Recorder>("manager");
+    auto& child = SceneObject::Create("managerChild", &manager.GetTransform());
+    manager.MarkSurviveSceneLoads();
+    h.RunFrames(1);
+    Ref<SceneObject> managerRef(&manager), childRef(&child);
+    Ref<SceneObject> levelRef(h.Engine().Find("level"));
+
+    calls.clear();
+    h.Engine().scenes.LoadScene("SampleScene");  // at the end of this frame
+    h.RunFrames(1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(managerRef.Alive());
+    EXPECT_TRUE(childRef.Alive());
+    EXPECT_FALSE(levelRef.Alive());
+    EXPECT_NE(IndexOf("level:destroy"), SIZE_MAX);
+    EXPECT_EQ(IndexOf("manager:disable"), SIZE_MAX);
+    EXPECT_NE(h.Engine().Find("level"), nullptr);
+
+    // By index: asynchronous, completes on a later frame.
+    h.Engine().scenes.LoadSceneAsync(0);
+    h.RunFrames(1);
+    EXPECT_EQ(builds, 2);
+    h.RunFrames(1);
+    EXPECT_EQ(builds, 3);
+    EXPECT_EQ(h.Engine().scenes.ActiveSceneName(), "SampleScene");
+}
+
+TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
+    h.Engine().scenes.LoadScene("Nowhere");
+    h.Engine().scenes.LoadSceneAsync(7);
+    h.RunFrames(2);
+    EXPECT_TRUE(h.Log().Contains("no scene named 'Nowhere'"));
+    EXPECT_TRUE(h.Log().Contains("no scene with build index 7"));
+}
+
+// A component holding a handle to a child of its own object, remapped when cloned.
+class Holder : public Component {
+public:
+    Ref<SceneObject> part;
+    Ref<SceneObject> outside;
+    int value = 0;
+    void RemapReferences(const CloneMap& map) override {
+        map.Remap(part);
+        map.Remap(outside);
+    }
+};
+
+TEST_F(LifecycleTest, CloningALiveInactiveTemplateCopiesComponentsAndRemapsInnerHandles) {
+    auto& outside = SceneObject::Create("outside");
+    auto& tmpl = SceneObject::Create("template");
+    tmpl.layer = 9;
+    auto& part = SceneObject::Create("part", &tmpl.GetTransform());
+    part.GetTransform().SetLocalPosition({1, 2, 3});
+    auto& holder = tmpl.AddComponent<Holder>();
+    holder.part = &part;
+    holder.outside = &outside;
+    holder.value = 42;
+    tmpl.AddComponent<Recorder>("tmpl");
+    tmpl.SetActive(false);
+    calls.clear();
+
+    auto& copy = h.Engine().Instantiate(tmpl);
+    EXPECT_TRUE(calls.empty()) << "an inactive copy does not wake";
+    copy.SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tmpl:early", "tmpl:enable"}));
+    auto* copied = copy.GetComponent<Holder>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->value, 42);
+    EXPECT_EQ(copy.layer, 9);
+    EXPECT_EQ(copied->part.Get(), copy.FindChild("part"));
+    EXPECT_NE(copied->part.Get(), &part);
+    EXPECT_EQ(copied->outside.Get(), &outside);
+    EXPECT_EQ(copy.FindChild("part")->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
+}
+
+TEST(EngineShutdown, DisablesThenDestroysEveryObject) {
+    calls.clear();
+    {
+        testing_support::EngineHarness h;
+        SceneObject::Create("kept").AddComponent<Recorder>("kept");
+        h.RunFrames(1);
+        calls.clear();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept:disable", "kept:destroy"}));
 }
 
 }  // namespace
