@@ -1,0 +1,109 @@
+#pragma once
+// The GL ES 3.0 renderer: a per-engine service and frame system that only reads the scene.
+// The platform layer creates it (engine.Service<Renderer>()) once a GL context is current and
+// calls Shutdown() before destroying the context; headless runs never create it.
+//
+// In the frame's render step it draws every enabled camera (render-texture cameras first, then
+// screen cameras, each in increasing depth): opaque batches, then transparent meshes and
+// particles from back to front. After the GUI pass it draws the overlays (UI canvases, immediate
+// labels) on top. The draw-call counter covers both.
+
+#include "engine/core/Engine.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GlObjects.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/ScreenDrawList.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class RenderTexture;
+class Texture;
+
+class Renderer : public EngineService, public EngineSystem {
+public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+
+    static Renderer* Find(Engine& engine) { return engine.FindService<Renderer>(); }
+
+    // Programs built and a context present.
+    bool Ready() const { return ready; }
+    // Releases every GL object and stops drawing; call while the context is still current.
+    void Shutdown();
+
+    void Render() override;
+    void AfterGui() override;
+
+    // Draws one camera now, into its target texture or the screen (icons, previews).
+    void RenderCamera(Camera& camera);
+    // Reads a render texture back to CPU pixels (bottom row first); null on failure.
+    std::shared_ptr<Texture> ReadPixels(RenderTexture& target);
+    // Reads the screen's framebuffer: RGBA8, bottom row first, width × height pixels.
+    std::vector<uint8_t> ReadScreen(int width, int height);
+
+    // Counters of the last finished frame, and of the frame being drawn.
+    const RenderStats& LastFrame() const { return last; }
+    const RenderStats& CurrentFrame() const { return current; }
+
+private:
+    struct MaterialUniforms;
+    void DrawCamera(Camera& camera);
+    void DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t index, size_t count);
+    void DrawParticleBatch(const ParticleBatch& batch, const Camera& camera);
+    void DrawOverlay(const ScreenDrawList& list, int width, int height);
+    void BindMaterial(const Material& material);
+    void BindTexture(const Texture* texture, const Texture& fallback);
+    bool UploadMesh(const Mesh& mesh);
+    bool UploadTexture(const Texture& texture);
+    bool PrepareTarget(RenderTexture& target);
+    void CountDraw(uint32_t triangles) {
+        ++current.drawCalls;
+        current.triangles += triangles;
+    }
+
+    Engine& engine;
+    bool ready = false;
+    bool inFrame = false;
+    RenderStats current;
+    RenderStats last;
+
+    gl::Program meshProgram;
+    gl::Program particleProgram;
+    gl::Program screenProgram;
+    struct {
+        GLint viewProjection, uvTransform, texture, color, emission, lightDirection, lightColor,
+            ambient, lit, cameraPosition, fog, fogColor;
+    } meshUniforms{};
+    struct {
+        GLint viewProjection, cameraRight, cameraUp, texture, tint;
+    } particleUniforms{};
+    struct {
+        GLint screenSize, texture, alphaMode;
+    } screenUniforms{};
+
+    gl::Buffer instanceBuffer;
+    size_t instanceCapacity = 0;  // bytes
+    gl::VertexArray particleVao;
+    gl::Buffer particleCorners;
+    gl::Buffer particleInstances;
+    size_t particleCapacity = 0;  // bytes
+    gl::VertexArray screenVao;
+    gl::Buffer screenVertices;
+    gl::Buffer screenIndices;
+    size_t screenVertexCapacity = 0;
+    size_t screenIndexCapacity = 0;
+
+    std::unique_ptr<Texture> white;
+    std::unique_ptr<Texture> particleDot;
+    DrawList drawList;
+    ScreenDrawList overlay;
+    std::vector<Camera*> cameraOrder;
+};
+
+}  // namespace engine
