@@ -18,7 +18,7 @@
 namespace engine {
 
 class SqliteDatabase;
-class SqliteStatement;
+struct StoreStatements;
 
 class Store {
 public:
@@ -56,17 +56,15 @@ public:
     const std::filesystem::path& Path() const { return path; }
 
 private:
-    struct Statements;
-
     Store(std::filesystem::path file, std::unique_ptr<SqliteDatabase> database,
-          std::unique_ptr<Statements> statements);
+          std::unique_ptr<StoreStatements> statements);
     friend struct StoreOpener;
 
     std::filesystem::path path;
     mutable std::mutex mutex;
     // Declared before `statements` so that the statements are finalized first.
     std::unique_ptr<SqliteDatabase> database;
-    std::unique_ptr<Statements> statements;
+    std::unique_ptr<StoreStatements> statements;
 };
 
 }  // namespace engine

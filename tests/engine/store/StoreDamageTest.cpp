@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,12 +22,32 @@ using storetest::ReadBytes;
 using storetest::TempDir;
 using storetest::WriteBytes;
 
+// "progress.db.damaged-YYYYMMDD-HHMMSS", optionally followed by "-N". (Checked by hand:
+// std::regex trips GCC 12's uninitialised-use warning in the sanitizer build.)
+bool IsDamagedCopyName(const std::string& name) {
+    const std::string prefix = "progress.db.damaged-";
+    const std::string shape = "dddddddd-dddddd";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    if (name.size() < prefix.size() + shape.size())
+        return false;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !isDigit(c) : c != shape[i])
+            return false;
+    }
+    const std::string rest = name.substr(prefix.size() + shape.size());
+    if (rest.empty())
+        return true;
+    return rest.size() >= 2 && rest[0] == '-' && std::all_of(rest.begin() + 1, rest.end(), isDigit);
+}
+
 // Files in `dir` named as set-aside copies of "progress.db" (companions excluded).
 std::vector<std::filesystem::path> DamagedCopies(const std::filesystem::path& dir) {
-    static const std::regex name(R"(progress\.db\.damaged-\d{8}-\d{6}(-\d+)?)");
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (std::regex_match(entry.path().filename().string(), name))
+        if (IsDamagedCopyName(entry.path().filename().string()))
             found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());

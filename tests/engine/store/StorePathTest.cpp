@@ -80,6 +80,43 @@ TEST(Store, DataDirHoldsTheFileAndIsCreatedOnFirstOpen) {
     EXPECT_EQ(reopened->GetInt("coins", 0), 30);
 }
 
+// Changes the working directory for the life of the object.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::filesystem::path& dir)
+        : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScopedCurrentDir() { std::filesystem::current_path(previous); }
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
+TEST(Store, PathsThatLookLikeSqliteNamesAreJustPaths) {
+    TempDir dir;
+    ScopedCurrentDir inside(dir.Path());
+    // Relative, as a user might type them after --data-dir; SQLite would read the first as a
+    // URI with options and the second as "no file".
+    const std::filesystem::path files[] = {
+        Store::PathInDataDir("file:data?mode=memory&cache=shared"),
+        ":memory:",
+    };
+    for (const auto& file : files) {
+        {
+            auto store = Store::OpenFile(file);
+            ASSERT_NE(store, nullptr) << file;
+            store->SetInt("coins", 12);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / file)) << file;
+        auto reopened = Store::OpenFile(file);
+        ASSERT_NE(reopened, nullptr) << file;
+        EXPECT_EQ(reopened->GetInt("coins", 0), 12) << file;
+    }
+}
+
 TEST(Store, DefaultPathOpensUnderTheDataHome) {
     TempDir dir;
     ScopedEnv xdg("XDG_DATA_HOME", dir.Path().string());

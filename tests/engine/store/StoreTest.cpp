@@ -51,6 +51,12 @@ TEST(Store, WritesSurviveReopenAndLastWriteWins) {
             EXPECT_EQ(store->GetInt(key, 12345), value) << key;
         }
     }
+    // Bytes 18 and 19 of the header (file format read and write versions) are 2 in WAL mode.
+    const std::string header = storetest::ReadBytes(file).substr(0, 20);
+    ASSERT_EQ(header.size(), 20u);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+
     auto reopened = OpenOrFail(file);
     ASSERT_NE(reopened, nullptr);
     for (const auto& [key, value] : expected) {
