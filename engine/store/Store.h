@@ -47,7 +47,9 @@ public:
     // Durable when it returns; a failure (disk full, read-only file, locked by another process)
     // is logged with the key and SQLite's reason, and the previous value stays.
     void SetInt(std::string_view key, int32_t value);
+    // Removes every key; a failure is logged and the keys stay.
     void DeleteAll();
+    // Whether a row exists under `key`, even one whose value GetInt would not answer with.
     bool HasKey(std::string_view key) const;
     // Every key and value, sorted by key (byte order); rows that GetInt would not answer with
     // their stored value are left out.
