@@ -2,11 +2,13 @@
 
 #include "engine/core/Core.h"
 #include "engine/platform/HeadlessRunner.h"
+#include "engine/store/Prefs.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -27,6 +29,16 @@ int Run(const Options& options) {
     engine::EngineSettings settings;
     settings.seed = options.seed;
     engine::Engine engine(settings);
+
+    std::filesystem::path storePath = options.dataDir.empty()
+                                          ? engine::Store::DefaultPath()
+                                          : engine::Store::PathInDataDir(options.dataDir);
+    std::unique_ptr<engine::Store> store = engine::Store::OpenFile(storePath);
+    if (!store) {
+        engine::Log::Warning("progress store: running with a memory store; progress will not be kept");
+        store = engine::Store::OpenMemory();
+    }
+    engine::Prefs::Use(std::move(store));
 
     engine::HeadlessRunner runner(engine);
     uint64_t frames = options.frames ? options.frames : kDefaultHeadlessFrames;

@@ -158,7 +158,9 @@ public:
 };
 
 TEST_F(LifecycleTest, ReactivatedMemberMovesToTheEndOfAnInsertionOrderedSet) {
-    OrderedSet set;
+    // Outlives the engine, whose shutdown still disables the members.
+    static OrderedSet set;
+    set.items.clear();
     std::vector<Member*> m;
     for (int i = 0; i < 3; ++i) {
         // Configure before waking, as a template builder does.
