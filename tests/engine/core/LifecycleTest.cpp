@@ -173,7 +173,7 @@ TEST_F(LifecycleTest, ReactivatedMemberMovesToTheEndOfAnInsertionOrderedSet) {
     for (int i = 0; i < 3; ++i) {
         // Configure before waking, as a template builder does.
         ConstructionScope scope;
-        auto& o = SceneObject::Create("m" + std::to_string(i));
+        auto& o = SceneObject::Create(std::to_string(i).insert(0, 1, 'm'));
         auto& member = o.AddComponent<Member>();
         member.set = &set;
         m.push_back(&member);
