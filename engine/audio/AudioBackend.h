@@ -51,6 +51,13 @@ public:
     // Real time passed (unscaled seconds). The recording backend moves its simulated clock; a
     // device backend runs on its own clock and ignores it.
     virtual void Advance(double seconds) = 0;
+
+    // The sound pool's requests exactly as its caller made them (before clamping and giving
+    // way), with what the pool answered, for a backend that keeps a record. A device ignores
+    // them.
+    virtual void NotePoolLoad(std::string_view /*name*/, int /*soundId*/) {}
+    virtual void NotePoolPlay(int /*soundId*/, float /*leftVolume*/, float /*rightVolume*/,
+                              int /*priority*/, int /*loop*/, float /*rate*/, int /*streamId*/) {}
 };
 
 }  // namespace engine

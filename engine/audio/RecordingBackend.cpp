@@ -198,4 +198,22 @@ double RecordingBackend::MusicPosition() const {
     return length > 0 ? std::fmod(clock - music.start, length) : 0;
 }
 
+void RecordingBackend::NotePoolLoad(std::string_view name, int soundId) {
+    AudioCall& call = Record(AudioCall::Kind::PoolLoad);
+    call.file = std::string(name);
+    call.handle = soundId;
+}
+
+void RecordingBackend::NotePoolPlay(int soundId, float leftVolume, float rightVolume, int priority,
+                                    int loop, float rate, int streamId) {
+    AudioCall& call = Record(AudioCall::Kind::PoolPlay);
+    call.handle = soundId;
+    call.left = leftVolume;
+    call.right = rightVolume;
+    call.priority = priority;
+    call.loops = loop;
+    call.rate = rate;
+    call.stream = streamId;
+}
+
 }  // namespace engine

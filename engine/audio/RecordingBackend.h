@@ -25,6 +25,8 @@ struct AudioCall {
         PlayMusic,
         SetMusicVolume,
         StopMusic,
+        PoolLoad,  // file: the name asked for; handle: the pool's sound id (or -1)
+        PoolPlay,  // handle: the pool's sound id; stream: the stream id answered (0: none)
     };
     Kind kind;
     double clock = 0;  // simulated seconds when the call was made
@@ -65,6 +67,9 @@ public:
     double MusicPosition() const override;
 
     void Advance(double seconds) override { clock += seconds; }
+    void NotePoolLoad(std::string_view name, int soundId) override;
+    void NotePoolPlay(int soundId, float leftVolume, float rightVolume, int priority, int loop,
+                      float rate, int streamId) override;
 
     // Observation, for tests.
     double Clock() const { return clock; }

@@ -66,6 +66,13 @@ int SoundPool::ChooseSlot(int priority) const {
 
 int SoundPool::Play(int soundId, float leftVolume, float rightVolume, int priority, int loop,
                     float rate) {
+    const int stream = Start(soundId, leftVolume, rightVolume, priority, loop, rate);
+    system.Backend().NotePoolPlay(soundId, leftVolume, rightVolume, priority, loop, rate, stream);
+    return stream;
+}
+
+int SoundPool::Start(int soundId, float leftVolume, float rightVolume, int priority, int loop,
+                     float rate) {
     if (soundId < 1 || soundId > static_cast<int>(sounds.size()))
         return 0;
     const int slot = ChooseSlot(priority);

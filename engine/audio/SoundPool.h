@@ -52,6 +52,8 @@ private:
         int priority = 0;
         uint64_t order = 0;  // larger is younger
     };
+    int LoadPackaged(std::string_view name);
+    int Start(int soundId, float leftVolume, float rightVolume, int priority, int loop, float rate);
     bool Playing(size_t slot) const;
     // The slot a new sound of `priority` plays on, or -1 when it is dropped.
     int ChooseSlot(int priority) const;

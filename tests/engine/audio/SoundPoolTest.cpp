@@ -42,6 +42,11 @@ TEST_F(SoundPoolTest, LoadReturnsIdsInOrderAndPlaysTheRightFile) {
     const int b = pool->Load("b.wav");
     EXPECT_GE(a, 1);
     EXPECT_NE(a, b);
+    auto requests = rec.CallsOf(Kind::PoolLoad);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].file, "a.wav");
+    EXPECT_EQ(requests[0].handle, a);
+    EXPECT_EQ(requests[1].handle, b);
     auto loads = rec.CallsOf(Kind::LoadSound);
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[0].file, (h.TempDir() / "a.wav").string());
@@ -109,7 +114,16 @@ TEST_F(SoundPoolTest, PlayPassesVolumesLoopsAndRate) {
         {"rate clamped high", 1, -1, 0, 9.0f, 1, 1, 0, 2.0f},
     };
     for (const Case& c : cases) {
-        ASSERT_NE(pool->Play(a, c.left, c.right, 1, c.loop, c.rate), 0) << c.what;
+        const int stream = pool->Play(a, c.left, c.right, 1, c.loop, c.rate);
+        ASSERT_NE(stream, 0) << c.what;
+        // The request is on record as made; the channel gets the interpreted values.
+        const AudioCall request = rec.CallsOf(Kind::PoolPlay).back();
+        EXPECT_EQ(request.handle, a) << c.what;
+        EXPECT_FLOAT_EQ(request.left, c.left) << c.what;
+        EXPECT_FLOAT_EQ(request.right, c.right) << c.what;
+        EXPECT_EQ(request.loops, c.loop) << c.what;
+        EXPECT_FLOAT_EQ(request.rate, c.rate) << c.what;
+        EXPECT_EQ(request.stream, stream) << c.what;
         const AudioCall call = rec.CallsOf(Kind::PlayChannel).back();
         EXPECT_FLOAT_EQ(call.left, c.wantLeft) << c.what;
         EXPECT_FLOAT_EQ(call.right, c.wantRight) << c.what;
@@ -152,7 +166,8 @@ TEST_F(SoundPoolTest, TheOldestOfTheLowestPriorityGivesWay) {
         const int stream = pool->Play(newSound, 1, -1, c.priority, 0, 1);
         if (c.givesWay < 0) {
             EXPECT_EQ(stream, 0) << c.what;
-            EXPECT_TRUE(rec.Calls().empty()) << c.what;
+            EXPECT_TRUE(rec.CallsOf(Kind::PlayChannel).empty()) << c.what;
+            EXPECT_TRUE(rec.CallsOf(Kind::StopChannel).empty()) << c.what;
         } else {
             EXPECT_NE(stream, 0) << c.what;
             EXPECT_EQ(LastPlayChannel(), channels[static_cast<size_t>(c.givesWay)]) << c.what;
