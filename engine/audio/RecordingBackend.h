@@ -38,6 +38,8 @@ struct AudioCall {
     int loops = 0;     // PlayChannel, PlayMusic
     float rate = 1;    // PlayChannel
     float volume = 0;  // PlayMusic, SetMusicVolume
+    int priority = 0;  // PoolPlay
+    int stream = 0;    // PoolPlay
 };
 
 class RecordingBackend final : public AudioBackend {

@@ -27,6 +27,12 @@ SoundPool::~SoundPool() {
 }
 
 int SoundPool::Load(std::string_view name) {
+    const int id = LoadPackaged(name);
+    system.Backend().NotePoolLoad(name, id);
+    return id;
+}
+
+int SoundPool::LoadPackaged(std::string_view name) {
     auto file = system.PackagedFile(name);
     if (!file)
         return -1;
