@@ -21,6 +21,9 @@ std::optional<double> CheckedLength(const std::filesystem::path& file, const cha
 }  // namespace
 
 AudioCall& RecordingBackend::Record(AudioCall::Kind kind) {
+    if (calls.size() >= kRecordLimit) {
+        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kRecordLimit / 2));
+    }
     AudioCall& call = calls.emplace_back();
     call.kind = kind;
     call.clock = clock;

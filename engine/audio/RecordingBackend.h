@@ -4,6 +4,8 @@
 // as the device backend checks them (a missing or malformed WAV is refused), and a channel
 // stays busy for the sound's length times its repeats divided by its rate, measured on the
 // simulated clock, which the audio system advances by each frame's unscaled time.
+// The record keeps the latest calls only (see kRecordLimit), so a long headless run stays
+// within bounded memory.
 
 #include "engine/audio/AudioBackend.h"
 
@@ -44,6 +46,9 @@ struct AudioCall {
 
 class RecordingBackend final : public AudioBackend {
 public:
+    // When the record reaches this many calls, its older half is dropped.
+    static constexpr size_t kRecordLimit = 1 << 16;
+
     std::string_view Name() const override { return "recording"; }
     bool Audible() const override { return false; }
 

@@ -259,3 +259,19 @@ TEST(SoundPoolCreateTest, ABadStreamCountIsLoggedAndTakenAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordingBackendTest, TheRecordKeepsTheLatestCallsWithinItsLimit) {
+    RecordingBackend rec;
+    rec.SetChannelCount(1);
+    const int total = static_cast<int>(RecordingBackend::kRecordLimit) + 10;
+    for (int i = 0; i < total; ++i)
+        rec.StopChannel(i);
+    EXPECT_LE(rec.Calls().size(), RecordingBackend::kRecordLimit);
+    EXPECT_GE(rec.Calls().size(), RecordingBackend::kRecordLimit / 2);
+    EXPECT_EQ(rec.Calls().back().channel, total - 1);
+    EXPECT_EQ(rec.Calls().front().channel, total - static_cast<int>(rec.Calls().size()));
+}
+
+}  // namespace
