@@ -62,7 +62,11 @@ public:
 
     int LoadSound(const std::filesystem::path& file) override {
         SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // The stream is closed here: SDL_mixer 2.6.2 leaks it when asked to close it on a file
+        // it does not recognise.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw)
+            SDL_RWclose(rw);
         if (!chunk) {
             Log::Errorf("audio: cannot load sound '{}': {}", file.string(), SDL_GetError());
             return -1;
