@@ -1,2 +1,150 @@
-// Entry point placeholder replaced by the platform layer's runner.
-int main() { return 0; }
+// The ringfall binary: parses the command line, sets up the engine and runs it.
+
+#include "engine/core/Core.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/store/Prefs.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::optional<uint64_t> frames;
+    std::optional<double> frameDt;
+    std::string scriptFile;
+    std::string dumpStateFile;
+};
+
+// Runs without a frame count stop after this many frames while there is no window.
+constexpr uint64_t kDefaultHeadlessFrames = 600;
+constexpr double kDefaultFrameDt = 1.0 / 60.0;
+
+int Usage(const char* problem) {
+    std::fprintf(stderr,
+                 "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
+                 "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
+                 "(see --help)\n",
+                 problem);
+    return 2;
+}
+
+std::unique_ptr<engine::Store> OpenStore(const Options& options, bool freshUnlessGiven) {
+    if (options.dataDir.empty() && freshUnlessGiven) return engine::Store::OpenMemory();
+    std::filesystem::path path = options.dataDir.empty()
+                                     ? engine::Store::DefaultPath()
+                                     : engine::Store::PathInDataDir(options.dataDir);
+    std::unique_ptr<engine::Store> store = engine::Store::OpenFile(path);
+    if (!store) {
+        engine::Log::Warning("progress store: running with a memory store; progress will not be kept");
+        store = engine::Store::OpenMemory();
+    }
+    return store;
+}
+
+std::optional<engine::Script> LoadScript(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script \"" + file + "\"";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::ScriptParseResult parsed = engine::ParseScript(text.str());
+    if (!parsed.script) error = "script \"" + file + "\": " + parsed.error;
+    return parsed.script;
+}
+
+int Run(Options options) {
+    std::optional<engine::Script> script;
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        script = LoadScript(options.scriptFile, error);
+        if (!script) {
+            std::fprintf(stderr, "ringfall: %s\n", error.c_str());
+            return 2;
+        }
+        // Flags given on the command line win over the script's values.
+        if (!options.seed) options.seed = script->seed;
+        if (!options.frames) options.frames = script->frames;
+        if (!options.frameDt) options.frameDt = script->frameDt;
+    }
+
+    engine::EngineSettings settings;
+    settings.seed = options.seed.value_or(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Engine engine(settings);
+    // A script starts from a fresh store unless it is given one.
+    engine::Prefs::Use(OpenStore(options, script.has_value()));
+
+    engine::HeadlessRunner runner(engine);
+    const uint64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
+    const double frameDt = options.frameDt.value_or(kDefaultFrameDt);
+    uint64_t ran = 0;
+    if (script) {
+        engine::ScriptRunner scripted(engine, std::move(*script));
+        scripted.ApplyStartState();
+        if (std::string error = scripted.CheckCalls(); !error.empty()) {
+            std::fprintf(stderr, "ringfall: script \"%s\": %s\n", options.scriptFile.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        ran = scripted.Run(runner, frames, frameDt, options.dumpStateFile);
+        if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile)) {
+            return 1;
+        }
+    } else {
+        if (!options.headless) {
+            std::printf("ringfall: no game window in this build yet; running headless for %llu frames\n",
+                        static_cast<unsigned long long>(frames));
+        }
+        engine::RegisterEngineDumpSections(engine, nullptr);
+        ran = runner.RunFrames(frames, frameDt);
+        if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile)) {
+            return 1;
+        }
+    }
+    std::printf("ringfall: ran %llu frames (%.2f s of game time)\n",
+                static_cast<unsigned long long>(ran), engine.time.time);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Ringfall: drag to turn the tower, fall through the gaps, smash the platforms."};
+    app.set_version_flag("--version", "ringfall 0.1");
+    Options options;
+    app.add_flag("--headless", options.headless, "Run without a window or audio device");
+    app.add_option("--seed", options.seed, "Seed of the random generator (reproducible runs)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", options.dataDir, "Directory of the progress store")
+        ->check(CLI::ExistingDirectory | CLI::NonexistentPath);
+    app.add_option("--frames", options.frames, "Stop after N frames")
+        ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 40));
+    app.add_option("--frame-dt", options.frameDt, "Length of a headless frame in seconds")
+        ->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--script", options.scriptFile, "Run a scripted session (JSON) headless")
+        ->check(CLI::ExistingFile);
+    app.add_option("--dump-state", options.dumpStateFile,
+                   "Write the state at exit to FILE; the script's dumps go to FILE.<name>.json");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+        return Usage(e.what());
+    }
+    if (!options.scriptFile.empty()) options.headless = true;
+    return Run(std::move(options));
+}

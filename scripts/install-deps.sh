@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine core
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
+  # audio
+  libsdl2-dev libsdl2-mixer-dev
   # window, rendering, text
   libsdl2-dev libgles-dev libegl-dev libfreetype-dev fonts-wqy-microhei libstb-dev xvfb xauth
 )

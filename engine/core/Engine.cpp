@@ -45,6 +45,11 @@ void Engine::RemoveSystem(EngineSystem* system) {
     systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
 }
 
+void Engine::ForEachSystem(void (EngineSystem::*hook)()) {
+    // By index: a hook may create a service that registers a new system.
+    for (size_t i = 0; i < systems.size(); ++i) (systems[i]->*hook)();
+}
+
 // ---- registries ----
 
 void Engine::RegisterObject(SceneObject* object) {
@@ -179,25 +184,25 @@ void Engine::Frame(double unscaledDeltaTime) {
     t.time += t.deltaTime;
 
     mainThread.Drain();                               // 1
-    for (EngineSystem* s : systems) s->ReadInput();   // 2
+    ForEachSystem(&EngineSystem::ReadInput);          // 2
     RunPendingSetUps();                               // 3
     RunFixedSteps(t.deltaTime);                       // 4
     RunPendingSetUps();
     RunFrameUpdates();                                // 5
-    for (EngineSystem* s : systems) s->LateFrame();   // 6
+    ForEachSystem(&EngineSystem::LateFrame);          // 6
     coroutines.ResumeAll();                           // 7
     ProcessDestroys();                                // 8
     if (auto due = scenes.TakeDue(t.frameCount)) {    // 9
         LoadScene(scenes.entries[static_cast<size_t>(*due)]);
     }
     if (rendering) {                                  // 10
-        for (EngineSystem* s : systems) s->Render();
+        ForEachSystem(&EngineSystem::Render);
         size_t n = components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components[i];
             if (c && c->started && c->callbackEnabled) c->OnGui();
         }
-        for (EngineSystem* s : systems) s->AfterGui();
+        ForEachSystem(&EngineSystem::AfterGui);
     }
     inFrame = false;
 }
@@ -215,7 +220,7 @@ void Engine::RunFixedSteps(float scaledDelta) {
             Component* c = components[i];
             if (c && c->started && c->callbackEnabled) c->FixedStep();
         }
-        for (EngineSystem* s : systems) s->AfterFixedStep(t.fixedDeltaTime);
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->AfterFixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         ++t.fixedStepCount;
     }

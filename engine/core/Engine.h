@@ -138,6 +138,7 @@ private:
     // Brings a component's callbacks in line with its object's and its own state.
     void SyncComponent(Component& component);
     void SyncHierarchy(SceneObject& root);
+    void ForEachSystem(void (EngineSystem::*hook)());
     void RunPendingSetUps();
     void RunFixedSteps(float scaledDelta);
     void RunFrameUpdates();

@@ -43,15 +43,23 @@ struct CapturingLog::State {
     Log::Sink previous;
 };
 
-CapturingLog::CapturingLog() : state(new State) {
+CapturingLog::CapturingLog(bool forward) : state(new State) {
     {
         std::lock_guard lock(SinkMutex());
         state->previous = CurrentSink();
     }
     State* s = state;
-    Log::SetSink([s](LogLevel, std::string_view line) {
-        std::lock_guard lock(s->mutex);
-        s->lines.emplace_back(line);
+    Log::SetSink([s, forward](LogLevel level, std::string_view line) {
+        {
+            std::lock_guard lock(s->mutex);
+            s->lines.emplace_back(line);
+        }
+        if (!forward) return;
+        if (s->previous) {
+            s->previous(level, line);
+        } else {
+            Log::StderrSink(level, line);
+        }
     });
 }
 

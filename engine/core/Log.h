@@ -45,7 +45,8 @@ public:
 // Collects every line while it lives, then restores the previous sink. For tests.
 class CapturingLog {
 public:
-    CapturingLog();
+    // With forward = true every line also goes on to the sink that was current before.
+    explicit CapturingLog(bool forward = false);
     ~CapturingLog();
     CapturingLog(const CapturingLog&) = delete;
     CapturingLog& operator=(const CapturingLog&) = delete;

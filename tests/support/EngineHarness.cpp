@@ -1,5 +1,7 @@
 #include "tests/support/EngineHarness.h"
 
+#include "engine/store/Prefs.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -9,14 +11,24 @@
 namespace testing_support {
 
 EngineHarness::EngineHarness(const engine::EngineSettings& settings)
-    : engine(std::make_unique<engine::Engine>(settings)) {}
+    : engine(std::make_unique<engine::Engine>(settings)) {
+    engine::Prefs::Use(engine::Store::OpenFile(TempDir() / "progress.db"));
+}
 
 EngineHarness::~EngineHarness() {
+    scripted.reset();
     engine.reset();
     if (!tempDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir, ec);
     }
+}
+
+engine::Store& EngineHarness::Store() { return engine::Prefs::CurrentStore(); }
+
+engine::ScriptedInput& EngineHarness::Input() {
+    if (!scripted) scripted = std::make_unique<engine::ScriptedInput>(engine::Input::System());
+    return *scripted;
 }
 
 void EngineHarness::RunFrames(int n, double dt) {

@@ -3,6 +3,8 @@
 // engine has them) a private store and scripted input. Tests drive frames and assert on state.
 
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/store/Store.h"
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,10 @@ public:
 
     engine::Engine& Engine() { return *engine; }
     engine::CapturingLog& Log() { return log; }
+    // The private store of this test (a file in TempDir(), opened at construction).
+    engine::Store& Store();
+    // Input scripted frame by frame: events given for frame k are read at the start of frame k.
+    engine::ScriptedInput& Input();
 
     // Runs `n` frames of `dt` seconds each.
     void RunFrames(int n, double dt = 1.0 / 60.0);
@@ -29,6 +35,7 @@ private:
     engine::CapturingLog log;
     std::unique_ptr<engine::Engine> engine;
     std::filesystem::path tempDir;
+    std::unique_ptr<engine::ScriptedInput> scripted;
 };
 
 }  // namespace testing_support

@@ -19,13 +19,21 @@ class Recorder : public Component {
 public:
     std::string tag;
     explicit Recorder(std::string t = "") : tag(std::move(t)) {}
-    void EarlySetUp() override { calls.push_back(tag + ":early"); }
-    void SetUp() override { calls.push_back(tag + ":setup"); }
-    void OnEnable() override { calls.push_back(tag + ":enable"); }
-    void OnDisable() override { calls.push_back(tag + ":disable"); }
-    void FixedStep() override { calls.push_back(tag + ":fixed"); }
-    void FrameUpdate() override { calls.push_back(tag + ":update"); }
-    void OnDestroy() override { calls.push_back(tag + ":destroy"); }
+    void EarlySetUp() override { Record(":early"); }
+    void SetUp() override { Record(":setup"); }
+    void OnEnable() override { Record(":enable"); }
+    void OnDisable() override { Record(":disable"); }
+    void FixedStep() override { Record(":fixed"); }
+    void FrameUpdate() override { Record(":update"); }
+    void OnDestroy() override { Record(":destroy"); }
+
+private:
+    // Appending (rather than tag + hook) keeps GCC 12's false -Wrestrict quiet in release.
+    void Record(const char* hook) {
+        std::string line = tag;
+        line.append(hook);
+        calls.push_back(std::move(line));
+    }
 };
 
 std::vector<std::string> Only(const std::string& hook) {
@@ -158,12 +166,14 @@ public:
 };
 
 TEST_F(LifecycleTest, ReactivatedMemberMovesToTheEndOfAnInsertionOrderedSet) {
-    OrderedSet set;
+    // Outlives the engine, whose shutdown still disables the members.
+    static OrderedSet set;
+    set.items.clear();
     std::vector<Member*> m;
     for (int i = 0; i < 3; ++i) {
         // Configure before waking, as a template builder does.
         ConstructionScope scope;
-        auto& o = SceneObject::Create("m" + std::to_string(i));
+        auto& o = SceneObject::Create(std::to_string(i).insert(0, 1, 'm'));
         auto& member = o.AddComponent<Member>();
         member.set = &set;
         m.push_back(&member);

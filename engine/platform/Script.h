@@ -1,0 +1,60 @@
+#pragma once
+// A scripted session: start state, frame times and events by frame, as JSON. Scripts are small
+// enough to write by hand and are what a recording writes.
+//
+//   {"seed": 1, "frameDt": 0.0166667, "frames": 600, "screen": [1080, 1920],
+//    "store": {"intro": 1, "level": 4}, "frameDts": [0.016, 0.017, ...],
+//    "events": [{"frame": 10, "pointer": "down", "x": 540, "y": 1500},
+//               {"frame": 12, "pointer": "up"}, {"frame": 20, "key": "back"},
+//               {"frame": 30, "click": "RestartButton"},
+//               {"frame": 40, "call": "Player.AddScore", "args": [5]},
+//               {"frame": 50, "native": "{\"cmd\":\"8\"}"}, {"frame": 60, "dump": "after"}]}
+//
+// Frames count from 1 (the first frame run). Input events of frame k are read by frame k; calls
+// and native messages of frame k are delivered just before it; a dump of frame k is written
+// after it. Frame 0 means "before the first frame" (not allowed for dumps).
+
+#include "engine/input/Input.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct ScriptEvent {
+    enum class Kind { Pointer, BackKey, Click, Call, Native, Dump };
+    Kind kind = Kind::Pointer;
+    uint64_t frame = 0;
+    size_t index = 0;  // position in "events", for messages
+    PointerEvent::Kind pointer = PointerEvent::Kind::Down;
+    std::optional<glm::vec2> position;  // pointer events; "up" may leave it out
+    std::string name;                   // click target, call name, dump name or native text
+    nlohmann::json args = nlohmann::json::array();
+};
+
+struct Script {
+    std::optional<uint64_t> seed;
+    std::optional<double> frameDt;
+    std::optional<uint64_t> frames;
+    std::optional<glm::ivec2> screen;
+    std::vector<std::pair<std::string, int32_t>> store;
+    std::vector<double> frameDts;
+    std::vector<ScriptEvent> events;  // sorted by frame, stable
+};
+
+struct ScriptParseResult {
+    std::optional<Script> script;
+    std::string error;  // one line naming the entry, when script is empty
+};
+
+ScriptParseResult ParseScript(std::string_view text);
+nlohmann::ordered_json ScriptToJson(const Script& script);
+
+}  // namespace engine

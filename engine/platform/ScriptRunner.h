@@ -1,0 +1,51 @@
+#pragma once
+// Runs a Script on a headless engine: start state, frames with their times, input events,
+// clicks on named controls, debug calls, native messages and state dumps.
+
+#include "engine/platform/DebugRegistry.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/Script.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class CapturingLog;
+
+class ScriptRunner {
+public:
+    ScriptRunner(Engine& engine, Script script);
+    ~ScriptRunner();
+
+    // Before the scene loads: the screen size and the script's store entries.
+    void ApplyStartState();
+    // After the scene loaded: every call the script names exists. Empty, or the one-line reason
+    // naming the entry.
+    std::string CheckCalls() const;
+    // Runs `frames` frames (frame k lasts frameDts[k-1] when the script gives it, else
+    // `frameDt`). Dumps named in the script go to "<dumpBase>.<name>.json". Returns frames run.
+    uint64_t Run(HeadlessRunner& runner, uint64_t frames, double frameDt,
+                 const std::filesystem::path& dumpBase);
+
+    const Script& GetScript() const { return script; }
+
+private:
+    void Deliver(const ScriptEvent& e);
+
+    Engine& engine;
+    Script script;
+    std::unique_ptr<CapturingLog> log;
+    glm::vec2 lastPointer{0.0f};
+};
+
+// The dump of the current state: "frame", "time", then every section of the DebugRegistry.
+nlohmann::ordered_json StateDump(Engine& engine);
+// Writes a dump; false (logged) when the file cannot be written.
+bool WriteStateDump(Engine& engine, const std::filesystem::path& file);
+
+// Registers the engine's own dump sections: "store" (every key) and, with a capture, "log".
+void RegisterEngineDumpSections(Engine& engine, const CapturingLog* log);
+
+}  // namespace engine

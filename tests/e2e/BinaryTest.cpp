@@ -1,0 +1,87 @@
+// The ringfall binary from outside: flags, exit codes, scripted runs and dumps.
+
+#include "tests/support/EngineHarness.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string output;  // stdout and stderr
+};
+
+Result RunBinary(const std::string& args) {
+    std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class BinaryTest : public ::testing::Test {
+protected:
+    testing_support::EngineHarness h;  // for its temporary directory
+    std::string Write(const char* name, const std::string& text) {
+        std::string path = (h.TempDir() / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(BinaryTest, BadFlagsGiveAUsageLineAndExitCode2) {
+    const char* bad[] = {"--bogus", "--frames -3", "--frames 0", "--seed x", "--frame-dt 5",
+                         "--script /nonexistent/file.json"};
+    for (const char* args : bad) {
+        Result r = RunBinary(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("usage: ringfall"), std::string::npos) << args;
+    }
+    Result help = RunBinary("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST_F(BinaryTest, AMalformedScriptIsRefusedWithOneLineNamingTheEntry) {
+    std::string script = Write("bad.json", R"({"events": [{"frame": 1, "key": "back"}, {"frame": "x", "dump": "a"}]})");
+    Result r = RunBinary("--script " + script + " --data-dir " + (h.TempDir() / "data").string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("events[1].frame: expected a non-negative integer"), std::string::npos) << r.output;
+}
+
+TEST_F(BinaryTest, AScriptRunsHeadlessWritesItsStoreAndDumps) {
+    std::string script = Write("run.json", R"({"seed": 3, "frameDt": 0.02, "frames": 25,
+        "store": {"intro": 1, "level": 4}, "events": [{"frame": 5, "dump": "five"}]})");
+    std::string dump = (h.TempDir() / "state.json").string();
+    Result r = RunBinary("--script " + script + " --dump-state " + dump);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json atExit = nlohmann::json::parse(std::ifstream(dump));
+    nlohmann::json five = nlohmann::json::parse(std::ifstream(dump + ".five.json"));
+    EXPECT_EQ(atExit["frame"], 25);
+    EXPECT_EQ(five["frame"], 5);
+    EXPECT_NEAR(atExit["time"].get<double>(), 0.5, 1e-5);
+    EXPECT_EQ(atExit["store"]["level"], 4);
+    EXPECT_EQ(atExit["store"]["intro"], 1);
+}
+
+TEST_F(BinaryTest, ProgressSurvivesARestartOnTheSameDataDir) {
+    std::string dataDir = (h.TempDir() / "data").string();
+    std::string script = Write("seed.json", R"({"frames": 2, "store": {"coins": 17}})");
+    ASSERT_EQ(RunBinary("--script " + script + " --data-dir " + dataDir).exitCode, 0);
+    std::string dump = (h.TempDir() / "after.json").string();
+    Result r = RunBinary("--headless --frames 2 --data-dir " + dataDir + " --dump-state " + dump);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["store"]["coins"], 17);
+}
+
+}  // namespace

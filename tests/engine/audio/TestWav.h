@@ -1,0 +1,71 @@
+#pragma once
+// Writes small WAV files for audio tests: a quiet sine tone of a given format and length.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct WavSpec {
+    int sampleRate = 8000;
+    int channels = 1;
+    int bits = 16;
+    bool floatSamples = false;
+    double seconds = 0.5;
+};
+
+inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec) {
+    const uint32_t frames = static_cast<uint32_t>(std::lround(spec.seconds * spec.sampleRate));
+    const uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+    const uint32_t dataBytes = frames * blockAlign;
+    std::vector<unsigned char> out;
+    auto put = [&out](uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(spec.floatSamples ? 3 : 1, 2);
+    put(static_cast<uint64_t>(spec.channels), 2);
+    put(static_cast<uint64_t>(spec.sampleRate), 4);
+    put(static_cast<uint64_t>(spec.sampleRate) * blockAlign, 4);
+    put(blockAlign, 2);
+    put(static_cast<uint64_t>(spec.bits), 2);
+    tag("data");
+    put(dataBytes, 4);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const double v = 0.25 * std::sin(2 * M_PI * 440.0 * f / spec.sampleRate);
+        for (int c = 0; c < spec.channels; ++c) {
+            if (spec.floatSamples) {
+                float x = static_cast<float>(v);
+                uint32_t bits;
+                std::memcpy(&bits, &x, 4);
+                put(bits, 4);
+            } else if (spec.bits == 8) {
+                put(static_cast<uint64_t>(std::lround(128 + v * 127)), 1);
+            } else {
+                const double scale = std::ldexp(1.0, spec.bits - 1) - 1;
+                put(static_cast<uint64_t>(static_cast<int64_t>(std::lround(v * scale))),
+                    spec.bits / 8);
+            }
+        }
+    }
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testing_support
