@@ -1,0 +1,54 @@
+#pragma once
+// The SDL2 window with its GL ES 3.0 context (RAII): opening makes the context current and
+// marks it in GraphicsContext; closing ends it and destroys both. Keeps the last windowed size
+// and position so leaving fullscreen, and the next run, restore them.
+
+#include "engine/platform/WindowGeometry.h"
+#include "engine/platform/WindowOptions.h"
+
+#include <SDL2/SDL.h>
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow() { Close(); }
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Opens the window (hidden: for probing) and its context; on failure logs why (also into
+    // `error`) and leaves nothing open.
+    bool Open(const WindowOptions& options, const std::optional<WindowGeometry>& remembered,
+              bool hidden = false, std::string* error = nullptr);
+    void Close();
+    bool IsOpen() const { return window != nullptr; }
+
+    uint32_t Id() const { return window ? SDL_GetWindowID(window) : 0; }
+    glm::ivec2 WindowSize() const;
+    glm::ivec2 DrawableSize() const;
+    bool Fullscreen() const;
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
+    // Remembers the current windowed size and position (call on moves and resizes).
+    void NoteWindowedGeometry();
+    // What to remember for the next run.
+    WindowGeometry Geometry() const;
+    // Whether swaps wait for the display (false when the driver refuses).
+    bool Vsync() const { return vsync; }
+    void Swap() { SDL_GL_SwapWindow(window); }
+
+private:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool vsync = false;
+    WindowGeometry windowed;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// How the game window opens and runs. Filled by the command line (the caller owns parsing and
+// passes the values in).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+struct WindowOptions {
+    // Window size in screen units; `sizeGiven` (a --window value) wins over the remembered size.
+    int width = 540;
+    int height = 960;
+    bool sizeGiven = false;
+    bool fullscreen = false;
+    std::string title = "Ringfall";
+    // Where the window's size and position are remembered between runs ("window.ini");
+    // empty: nothing is remembered.
+    std::filesystem::path dataDir;
+    bool vsync = true;
+    // Non-empty: draw `screenshotFrames` frames of `screenshotFrameSeconds` each, save the
+    // last one as a PNG here, and stop.
+    std::filesystem::path screenshot;
+    int screenshotFrames = 3;
+    double screenshotFrameSeconds = 1.0 / 60.0;
+    // Stop after this many frames (0: run until the window closes or the game quits).
+    uint64_t maxFrames = 0;
+
+    static constexpr int kMaxSide = 16384;
+};
+
+// Parses "WxH" (for example "540x960"); on failure returns nothing and says why.
+std::optional<WindowSize> ParseWindowSize(std::string_view text, std::string* error = nullptr);
+
+}  // namespace engine

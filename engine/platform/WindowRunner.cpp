@@ -1,0 +1,277 @@
+#include "engine/platform/WindowRunner.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SdlEventTranslator.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+constexpr double kMaxFrameSeconds = 0.25;  // a longer gap (a drag of the window) counts as this
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;  // without vsync
+
+bool HeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+class Clock {
+public:
+    Clock() : frequency(static_cast<double>(SDL_GetPerformanceFrequency())) { Restart(); }
+    void Restart() { last = SDL_GetPerformanceCounter(); }
+    double Lap() {
+        uint64_t now = SDL_GetPerformanceCounter();
+        double seconds = static_cast<double>(now - last) / frequency;
+        last = now;
+        return seconds;
+    }
+    double Peek() const {
+        return static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+    }
+
+private:
+    double frequency;
+    uint64_t last = 0;
+};
+
+// One run of the loop; members are what the event handling changes.
+class Loop {
+public:
+    Loop(Engine& engine, const WindowOptions& options, SdlWindow& window)
+        : engine(engine),
+          options(options),
+          window(window),
+          input(engine.Service<InputSystem>()),
+          translator(input) {}
+
+    int Run(Renderer& renderer);
+
+private:
+    void Resized();
+    void HandleWindowEvent(const SDL_WindowEvent& e);
+    void HandleEvent(const SDL_Event& e);
+    void Pause();
+    void Resume();
+    int SaveScreenshot(Renderer& renderer);
+
+    Engine& engine;
+    const WindowOptions& options;
+    SdlWindow& window;
+    InputSystem& input;
+    SdlEventTranslator translator;
+    Clock clock;
+    bool running = true;
+    bool minimised = false;
+    bool unfocused = false;
+    bool background = false;
+};
+
+void Loop::Resized() {
+    glm::ivec2 d = window.DrawableSize();
+    translator.SetSizes(window.WindowSize(), d);
+    Screen::SetSize(d.x, d.y);
+}
+
+void Loop::Pause() {
+    translator.ReleaseAll();
+}
+
+void Loop::Resume() {
+    clock.Restart();
+}
+
+void Loop::HandleWindowEvent(const SDL_WindowEvent& e) {
+    if (e.windowID != window.Id())
+        return;
+    bool wasPaused = minimised || unfocused || background;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            Resized();
+            window.NoteWindowedGeometry();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            window.NoteWindowedGeometry();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            minimised = false;
+            Resized();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A screenshot run renders whatever the window manager does with focus.
+            if (options.screenshot.empty())
+                unfocused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            unfocused = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            running = false;
+            break;
+        default:
+            break;
+    }
+    bool paused = minimised || unfocused || background;
+    if (paused && !wasPaused)
+        Pause();
+    if (!paused && wasPaused)
+        Resume();
+}
+
+void Loop::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            return;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(e.window);
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!background)
+                Pause();
+            background = true;
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background = false;
+            Resume();
+            return;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& k = e.key.keysym;
+            bool altEnter = (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT);
+            if (!e.key.repeat && (k.sym == SDLK_F11 || altEnter)) {
+                window.ToggleFullscreen();
+                Resized();
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    translator.Translate(e);
+}
+
+int Loop::SaveScreenshot(Renderer& renderer) {
+    glm::ivec2 d = window.DrawableSize();
+    std::vector<uint8_t> pixels = renderer.ReadScreen(d.x, d.y);
+    if (!ImageFile::WritePng(options.screenshot, d.x, d.y, pixels, true))
+        return 1;
+    Log::Infof("Window: screenshot of frame {} saved to '{}'", engine.time.frameCount,
+               options.screenshot.string());
+    return 0;
+}
+
+int Loop::Run(Renderer& renderer) {
+    Resized();
+    const bool screenshot = !options.screenshot.empty();
+    const int shotFrames = std::max(1, options.screenshotFrames);
+    uint64_t frames = 0;
+    int result = 0;
+    clock.Restart();
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            HandleEvent(e);
+        if (!running)
+            break;
+        if ((minimised || unfocused || background) && !screenshot) {
+            // Nothing runs while nobody can see or touch the game.
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        double dt =
+            screenshot ? options.screenshotFrameSeconds : std::min(clock.Lap(), kMaxFrameSeconds);
+        engine.Frame(dt);
+        ++frames;
+        if (screenshot && frames >= static_cast<uint64_t>(shotFrames)) {
+            result = SaveScreenshot(renderer);
+            break;
+        }
+        window.Swap();
+        if (engine.QuitRequested())
+            break;
+        if (options.maxFrames && frames >= options.maxFrames)
+            break;
+        if (!window.Vsync() && !screenshot) {
+            double left = kPacedFrameSeconds - clock.Peek();
+            if (left > 0.001)
+                SDL_Delay(static_cast<uint32_t>(left * 1000));
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool WindowAvailable(std::string* reason) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (reason)
+            *reason = std::string("no display (") + SDL_GetError() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool askedForThis = asked && driver && std::strcmp(asked, driver) == 0;
+    if (HeadlessDriver(driver) && !askedForThis) {
+        if (reason)
+            *reason = std::string("no display (SDL found only its '") + driver + "' driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // A hidden window proves that a GL ES 3.0 context can be made here.
+    SdlWindow probe;
+    WindowOptions small;
+    small.width = 16;
+    small.height = 16;
+    std::string why;
+    CapturingLog quiet;
+    bool ok = probe.Open(small, std::nullopt, true, &why);
+    probe.Close();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!ok && reason)
+        *reason = why;
+    return ok;
+}
+
+int RunWindowed(Engine& engine, const WindowOptions& options) {
+    SdlWindow window;
+    std::optional<WindowGeometry> remembered = WindowGeometry::Load(options.dataDir);
+    if (!window.Open(options, remembered))
+        return 1;
+    int result = 1;
+    {
+        Renderer& renderer = engine.Service<Renderer>();
+        if (renderer.Ready()) {
+            engine.SetRendering(true);
+            Loop loop(engine, options, window);
+            result = loop.Run(renderer);
+            engine.SetRendering(false);
+        } else {
+            Log::Error("Window: the renderer could not start; closing the window");
+        }
+        // GL objects go while their context is still current.
+        renderer.Shutdown();
+    }
+    if (!options.dataDir.empty() && options.screenshot.empty()) {
+        window.Geometry().Save(options.dataDir);
+    }
+    window.Close();
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// The windowed frame loop: the SDL window, the GL ES renderer, input from the mouse, touches and
+// keys, and the engine's frame with rendering on.
+//
+// While the window is minimised (or the app is in the background) no frame runs; focus loss
+// pauses the game too. On resuming, the frame clock restarts, so the first frame after a pause
+// is an ordinary one. F11 and Alt+Enter toggle fullscreen. The window's size and position are
+// remembered in the data directory.
+
+#include "engine/core/Engine.h"
+#include "engine/platform/WindowOptions.h"
+
+#include <string>
+
+namespace engine {
+
+// Whether a real display can show a GL ES 3.0 window. SDL's offscreen and dummy drivers count
+// only when asked for by SDL_VIDEODRIVER (tests, screenshots without a display). Says why not.
+bool WindowAvailable(std::string* reason = nullptr);
+
+// Runs `engine` in a window until the window closes, the game quits or the frames asked for
+// are done. Returns 0, or 1 when the window, the renderer or the screenshot failed (logged).
+int RunWindowed(Engine& engine, const WindowOptions& options);
+
+}  // namespace engine
