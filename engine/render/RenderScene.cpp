@@ -5,9 +5,13 @@
 namespace engine {
 
 void RenderScene::AddOverlay(OverlaySource* source) {
-    if (std::find(overlays.begin(), overlays.end(), source) == overlays.end()) {
-        overlays.push_back(source);
-    }
+    if (std::find(overlays.begin(), overlays.end(), source) != overlays.end())
+        return;
+    auto at = std::upper_bound(overlays.begin(), overlays.end(), source,
+                               [](const OverlaySource* a, const OverlaySource* b) {
+                                   return a->OverlayOrder() < b->OverlayOrder();
+                               });
+    overlays.insert(at, source);
 }
 
 void RenderScene::RemoveOverlay(OverlaySource* source) {

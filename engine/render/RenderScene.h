@@ -23,6 +23,8 @@ public:
     virtual ~OverlaySource() = default;
     // Appends this frame's screen-space geometry; sizes in pixels.
     virtual void AppendOverlay(ScreenDrawList& out, int screenWidth, int screenHeight) = 0;
+    // Overlays draw in increasing order (the UI's canvases, then immediate labels on top).
+    virtual int OverlayOrder() const { return 0; }
 };
 
 // Position of a member in its list; copying a component never copies its membership.

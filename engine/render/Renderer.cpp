@@ -54,9 +54,15 @@ void SetBlend(RenderMode mode) {
 }  // namespace
 
 Renderer::Renderer(Engine& e) : engine(e) {
+    Start();
+}
+
+bool Renderer::Start() {
+    if (ready)
+        return true;
     if (!GraphicsContext::Active()) {
         Log::Error("Renderer: no GL context is current; nothing will be drawn");
-        return;
+        return false;
     }
     meshProgram = shaders::Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
     particleProgram =
@@ -64,7 +70,8 @@ Renderer::Renderer(Engine& e) : engine(e) {
     screenProgram = shaders::Build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
     if (!meshProgram.Valid() || !particleProgram.Valid() || !screenProgram.Valid()) {
         Log::Error("Renderer: shaders did not build; nothing will be drawn");
-        return;
+        Shutdown();
+        return false;
     }
     auto loc = [](const gl::Program& p, const char* name) {
         return glGetUniformLocation(p.Get(), name);
@@ -146,6 +153,7 @@ Renderer::Renderer(Engine& e) : engine(e) {
     ready = true;
     Log::Infof("Renderer: {} | {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
 }
 
 Renderer::~Renderer() {

@@ -34,6 +34,9 @@ public:
 
     // Programs built and a context present.
     bool Ready() const { return ready; }
+    // Builds the GL objects in the current context and starts drawing (the constructor does
+    // this; call again after Shutdown when a new context replaces the old one).
+    bool Start();
     // Releases every GL object and stops drawing; call while the context is still current.
     void Shutdown();
 

@@ -1,0 +1,84 @@
+#pragma once
+// The transform of a UI element: a rectangle placed in its parent's rectangle by anchors (a
+// point or a stretch, as fractions of the parent), a pivot (fractions of its own size), an
+// anchored position (the pivot's offset from the anchors' reference point, in UI units) and a
+// size delta (its size beyond the anchors' span).
+//
+// Under a canvas the world space is screen pixels with the origin at the bottom-left corner,
+// so an element's world position is where it is on screen, and moving it in world space (a
+// tween along world y) moves it by pixels. The anchored position follows such moves; when the
+// parent's rectangle changes (a window resize, a new parent size) the anchored position stays
+// and the element moves with its anchors.
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UiTypes.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class RectTransform : public Transform {
+public:
+    RectTransform() = default;
+    RectTransform(const RectTransform& other) = default;
+
+    glm::vec2 AnchorMin() const { return anchorMin; }
+    glm::vec2 AnchorMax() const { return anchorMax; }
+    glm::vec2 Pivot() const { return pivot; }
+    glm::vec2 AnchoredPosition() const;
+    glm::vec2 SizeDelta() const { return sizeDelta; }
+    void SetAnchorMin(glm::vec2 v);
+    void SetAnchorMax(glm::vec2 v);
+    void SetAnchors(glm::vec2 min, glm::vec2 max);
+    void SetPivot(glm::vec2 v);
+    void SetAnchoredPosition(glm::vec2 v);
+    void SetSizeDelta(glm::vec2 v);
+    // Anchors at one point: the size is the size delta.
+    void SetSize(glm::vec2 size);
+
+    // The rectangle's size in its own units (the parent's span of the anchors plus the delta).
+    glm::vec2 Size() const;
+    // The rectangle in local units, its pivot at the origin.
+    Rect LocalRect() const;
+    // Corners in world space (screen pixels under a canvas): bottom-left, top-left, top-right,
+    // bottom-right.
+    void GetWorldCorners(glm::vec3 (&corners)[4]) const;
+    // Whether a screen point (pixels, bottom-left origin) lies inside, turns and scales included.
+    bool ContainsScreenPoint(glm::vec2 point) const;
+
+    // Re-applies the layout when a copy has not been placed since it was made.
+    void RefreshLayout();
+    // Re-applies the layout of this element and everything below it (the parent's rectangle
+    // changed).
+    void RelayoutSubtree();
+
+    std::unique_ptr<Transform> CloneTransform() const override;
+
+private:
+    glm::vec2 ParentSize() const;
+    glm::vec2 ParentPivot() const;
+    // The anchors' reference point in the parent's local units.
+    glm::vec2 ReferencePoint() const;
+    // Takes up a position written through the plain transform API.
+    void SyncFromLocal() const;
+    void Apply();
+    template <typename Change>
+    void ChangeLayout(Change change);
+
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 sizeDelta{100.0f};
+    mutable glm::vec2 anchoredPosition{0.0f};
+    mutable glm::vec2 laidOut{0.0f};  // the local x, y this element last wrote
+    bool needsApply = false;          // a copy not yet placed under its parent
+};
+
+// A new scene object with a RectTransform, under `parent` (a canvas or another element).
+SceneObject& CreateUiObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace engine
