@@ -1,8 +1,9 @@
 #pragma once
 // What one camera draws this frame, planned on the CPU from the RenderScene: visible renderers
 // (enabled, on a layer the camera draws, inside its view) grouped into instanced batches of one
-// mesh and one material; opaque batches in material order, transparent objects and particle
-// systems from back to front. The renderer turns each batch into one draw call.
+// mesh and one material; opaque batches front to back (by their nearest instance), transparent
+// objects and particle systems from back to front. The renderer turns each batch into one draw
+// call.
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -72,6 +73,9 @@ private:
     std::vector<Item> opaqueItems;
     std::vector<Item> transparentItems;
     std::vector<Blended> blendOrder;
+    std::vector<float> batchDepth;
+    std::vector<uint32_t> batchOrder;
+    std::vector<MeshBatch> sortedOpaque;
 };
 
 }  // namespace engine

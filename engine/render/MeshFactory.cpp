@@ -169,21 +169,25 @@ std::shared_ptr<Mesh> MeshFactory::RingSector(float innerRadius, float outerRadi
     return Finish(b, "RingSector");
 }
 
-std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> MeshFactory::Cylinder(float radius, float height, int segments, bool capped) {
     radius = CheckSize("Cylinder", "radius", radius);
     height = CheckSize("Cylinder", "height", height);
     segments = CheckCount("Cylinder", "segments", segments, 3);
     float h = height / 2;
     MeshBuilder b;
-    Revolve(b,
-            {{0, -h, {0, -1}},
-             {radius, -h, {0, -1}},
-             {radius, -h, {1, 0}},
-             {radius, h, {1, 0}},
-             {radius, h, {0, 1}},
-             {0, h, {0, 1}}},
-            segments);
-    return Finish(b, "Cylinder");
+    if (capped) {
+        Revolve(b,
+                {{0, -h, {0, -1}},
+                 {radius, -h, {0, -1}},
+                 {radius, -h, {1, 0}},
+                 {radius, h, {1, 0}},
+                 {radius, h, {0, 1}},
+                 {0, h, {0, 1}}},
+                segments);
+    } else {
+        Revolve(b, {{radius, -h, {1, 0}}, {radius, h, {1, 0}}}, segments);
+    }
+    return Finish(b, capped ? "Cylinder" : "Tube");
 }
 
 std::shared_ptr<Mesh> MeshFactory::Cone(float radius, float height, int segments) {

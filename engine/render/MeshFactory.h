@@ -19,8 +19,10 @@ public:
     static std::shared_ptr<Mesh> RingSector(float innerRadius, float outerRadius,
                                             float startDegrees, float sweepDegrees, float thickness,
                                             int segments = 0);
-    // Axis y, centred on the origin (y from -height/2 to height/2), with caps.
-    static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 32);
+    // Axis y, centred on the origin (y from -height/2 to height/2); without caps it is an open
+    // tube (a shaft wall), which is not closed.
+    static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 32,
+                                          bool capped = true);
     // Base disc at y = -height/2, apex at y = +height/2.
     static std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 32);
     // Latitude-longitude sphere around the origin.

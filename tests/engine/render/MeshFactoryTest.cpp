@@ -223,6 +223,20 @@ TEST(MeshFactory, QuadFacesMinusZWithUvFromBottomLeft) {
     }
 }
 
+TEST(MeshFactory, AnUncappedCylinderIsAnOpenTubeFacingOut) {
+    testing_support::EngineHarness h;
+    auto tube = MeshFactory::Cylinder(3, 2, 16, false);
+    const MeshData& d = tube->Data();
+    EXPECT_EQ(tube->TriangleCount(), 32u);
+    for (size_t t = 0; t < d.indices.size(); t += 3) {
+        glm::vec3 n = glm::normalize(Normal(d, t));
+        glm::vec3 p = d.positions[d.indices[t]];
+        EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), 3.0f, 1e-4f);
+        EXPECT_NEAR(n.y, 0.0f, 1e-4f) << "no cap faces";
+        EXPECT_GT(glm::dot(glm::vec2(n.x, n.z), glm::vec2(p.x, p.z)), 0.0f) << "faces outwards";
+    }
+}
+
 TEST(MeshFactory, RingSectorAnglesRunFromZTowardsX) {
     testing_support::EngineHarness h;
     // A sector from 80 to 100 degrees sits around +x.

@@ -1,0 +1,100 @@
+// Frame time of the renderer at 540 × 960 on the machine's GL ES (llvmpipe without a GPU) for
+// a whole level's tower with the hero and the HUD, with the draw calls of a frame; and the
+// CPU-side planning of that frame alone.
+
+#include "TowerScene.h"
+
+#include "engine/core/Core.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/DrawList.h"
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+void BM_TowerFrame540x960(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine engine(EngineSettings{1, 0.02f, 540, 960});
+    SdlWindow window;
+    WindowOptions options;
+    options.vsync = false;
+    std::string why;
+    if (!window.Open(options, std::nullopt, false, &why)) {
+        state.SkipWithError(("no GL ES context: " + why).c_str());
+        return;
+    }
+    glm::ivec2 d = window.DrawableSize();
+    Screen::SetSize(d.x, d.y);
+    Renderer& renderer = engine.Service<Renderer>();
+    engine.SetRendering(true);
+    bench_render::TowerScene scene = bench_render::BuildTowerScene();
+    // Warm up: uploads, glyphs and shader compilation happen once.
+    for (int i = 0; i < 10; ++i) {
+        engine.Frame(1.0 / 60.0);
+        window.Swap();
+    }
+    std::vector<double> frameMs;
+    int frame = 0;
+    for (auto _ : state) {
+        // The player turns the tower and the score changes, as in play.
+        scene.tower->SetLocalEulerAngles({0, 0.7f * static_cast<float>(frame), 0});
+        scene.score->text = std::to_string(frame * 3);
+        scene.progress->fillAmount = static_cast<float>(frame % 100) / 100.0f;
+        auto start = std::chrono::steady_clock::now();
+        engine.Frame(1.0 / 60.0);
+        window.Swap();
+        glFinish();  // llvmpipe draws on worker threads: wait for the frame's pixels
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frameMs.push_back(seconds * 1000.0);
+        ++frame;
+    }
+    const RenderStats& s = renderer.LastFrame();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["instances"] = s.instances;
+    state.counters["triangles"] = s.triangles;
+    state.counters["culled"] = s.culled;
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p95_ms"] = Percentile(frameMs, 0.95);
+    renderer.Shutdown();
+    window.Close();
+}
+BENCHMARK(BM_TowerFrame540x960)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same frame's planning on the CPU (culling, batching, sorting), no GL.
+void BM_TowerDrawPlan(benchmark::State& state) {
+    Engine engine(EngineSettings{1, 0.02f, 540, 960});
+    bench_render::TowerScene scene = bench_render::BuildTowerScene();
+    DrawList list;
+    int frame = 0;
+    for (auto _ : state) {
+        scene.tower->SetLocalEulerAngles({0, 0.7f * static_cast<float>(frame++), 0});
+        list.Build(RenderScene::Current(), *scene.camera, 540.0f / 960.0f);
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+    state.counters["batches"] = static_cast<double>(list.opaque.size() + list.blended.size());
+    state.counters["culled"] = static_cast<double>(list.culled);
+}
+BENCHMARK(BM_TowerDrawPlan)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
