@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -89,6 +90,10 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync)
         SDL_GL_SetSwapInterval(0);
+    // Without a display there is nothing to wait for: the loop paces itself instead.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy")
+        vsync = false;
     NoteWindowedGeometry();
     if (fullscreen && !hidden)
         SetFullscreen(true);

@@ -191,7 +191,8 @@ void Animator::ApplyPose(const glm::vec3& scale, const glm::quat& rotation) {
 
 void Animator::SetHidden(bool hide) {
     if (hide) {
-        std::vector<MeshRenderer*> renderers;
+        std::vector<MeshRenderer*>& renderers = applied.found;
+        renderers.clear();
         TargetTransform().Owner().GetComponentsInChildren<MeshRenderer>(renderers, true);
         for (MeshRenderer* r : renderers) {
             if (r->hidden)

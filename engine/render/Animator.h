@@ -108,6 +108,7 @@ private:
         Ref<Transform> on;
         std::vector<Ref<MeshRenderer>> hidden;
         std::vector<MotionState> states;
+        std::vector<MeshRenderer*> found;  // reused while hiding
     };
 
     Parameter* Find(const std::string& name);

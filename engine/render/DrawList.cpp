@@ -70,24 +70,45 @@ void DrawList::Build(const RenderScene& scene, const Camera& camera, float aspec
         (item.material->IsTransparent() ? transparentItems : opaqueItems).push_back(item);
     }
 
-    // Opaque: one batch per run of equal (queue, material, mesh).
+    // Opaque: one batch per run of equal (queue, material, mesh), nearest instances first.
     std::sort(opaqueItems.begin(), opaqueItems.end(), [](const Item& a, const Item& b) {
         if (a.material->renderQueue != b.material->renderQueue) {
             return a.material->renderQueue < b.material->renderQueue;
         }
         if (a.material != b.material)
             return a.material < b.material;
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.depth < b.depth;
     });
+    batchDepth.clear();
     for (const Item& item : opaqueItems) {
         if (opaque.empty() || opaque.back().mesh != item.mesh ||
             opaque.back().material != item.material) {
             opaque.push_back(
                 {item.mesh, item.material, static_cast<uint32_t>(instances.size()), 0});
+            batchDepth.push_back(item.depth);  // the batch's nearest instance
         }
         instances.push_back(*item.model);
         ++opaque.back().instanceCount;
     }
+    // Batches whose nearest part is nearer draw first, so what they hide fails the depth test
+    // early instead of being shaded and overdrawn (render queues keep their order).
+    batchOrder.resize(opaque.size());
+    for (size_t i = 0; i < batchOrder.size(); ++i)
+        batchOrder[i] = static_cast<uint32_t>(i);
+    std::sort(batchOrder.begin(), batchOrder.end(), [&](uint32_t a, uint32_t b) {
+        int qa = opaque[a].material->renderQueue, qb = opaque[b].material->renderQueue;
+        if (qa != qb)
+            return qa < qb;
+        if (batchDepth[a] != batchDepth[b])
+            return batchDepth[a] < batchDepth[b];
+        return a < b;
+    });
+    sortedOpaque.clear();
+    for (uint32_t i : batchOrder)
+        sortedOpaque.push_back(opaque[i]);
+    opaque.swap(sortedOpaque);
 
     // Transparent meshes and particle systems share one back-to-front order.
     for (uint32_t i = 0; i < transparentItems.size(); ++i) {
@@ -113,10 +134,16 @@ void DrawList::Build(const RenderScene& scene, const Camera& camera, float aspec
         blendOrder.push_back({queue, glm::dot(b.Center() - eye, forward), true,
                               static_cast<uint32_t>(particleBatches.size() - 1)});
     }
-    std::stable_sort(blendOrder.begin(), blendOrder.end(), [](const Blended& a, const Blended& b) {
+    // A full order, so std::sort gives the same result every time (stable_sort would allocate
+    // every frame).
+    std::sort(blendOrder.begin(), blendOrder.end(), [](const Blended& a, const Blended& b) {
         if (a.queue != b.queue)
             return a.queue < b.queue;
-        return a.depth > b.depth;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        if (a.particles != b.particles)
+            return b.particles;
+        return a.index < b.index;
     });
     for (const Blended& step : blendOrder) {
         if (step.particles) {

@@ -57,6 +57,25 @@ TEST_F(DrawListTest, RenderersSharingMeshAndMaterialDrawAsOneBatch) {
     EXPECT_TRUE(list.transparent.empty());
 }
 
+TEST_F(DrawListTest, OpaqueBatchesGoNearestFirst) {
+    // A wall far behind, a platform in front: the platform draws first so the wall's hidden
+    // pixels fail the depth test instead of being shaded.
+    auto wall = std::make_shared<Material>("wall");
+    auto plain = std::make_shared<Material>("plain");
+    auto box = MeshFactory::Box(glm::vec3(1));
+    Add(box, wall, {0, 0, 40});
+    Add(box, plain, {0, 0, 30});
+    Add(box, plain, {1, 0, 2});
+    Add(box, wall, {0, 0, 20});
+    DrawList list = Plan();
+    ASSERT_EQ(list.opaque.size(), 2u);
+    EXPECT_EQ(list.opaque[0].material, plain.get());
+    EXPECT_EQ(list.opaque[1].material, wall.get());
+    // Inside a batch too: nearest instance first.
+    EXPECT_NEAR(list.instances[list.opaque[0].firstInstance][3].z, 2.0f, 1e-5f);
+    EXPECT_NEAR(list.instances[list.opaque[1].firstInstance][3].z, 20.0f, 1e-5f);
+}
+
 TEST_F(DrawListTest, OnlyVisibleRenderersOnDrawnLayersInsideTheViewAreDrawn) {
     auto box = MeshFactory::Box(glm::vec3(1));
     auto mat = std::make_shared<Material>("m");
