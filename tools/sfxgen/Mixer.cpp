@@ -29,6 +29,29 @@ void MixVoice(AudioBuffer& out, const std::vector<float>& voice, size_t startFra
     }
 }
 
+void TrimTail(AudioBuffer& out, double threshold, double fadeSeconds) {
+    float largest = 0;
+    for (float v : out.samples) {
+        largest = std::max(largest, std::abs(v));
+    }
+    const float limit = static_cast<float>(threshold) * largest;
+    size_t last = 0;  // frame after the last loud one
+    for (size_t i = 0; i < out.samples.size(); ++i) {
+        if (std::abs(out.samples[i]) > limit) {
+            last = i / out.channels + 1;
+        }
+    }
+    const size_t fade = static_cast<size_t>(std::lround(fadeSeconds * out.sampleRate));
+    const size_t frames = std::min(out.Frames(), last + fade);
+    out.samples.resize(frames * out.channels);
+    for (size_t f = last; f < frames; ++f) {
+        const float gain = static_cast<float>(frames - f) / static_cast<float>(fade + 1);
+        for (int c = 0; c < out.channels; ++c) {
+            out.samples[f * out.channels + c] *= gain;
+        }
+    }
+}
+
 void NormalisePeak(AudioBuffer& out, double peak, const std::string& fileName) {
     float largest = 0;
     for (float v : out.samples) {

@@ -34,6 +34,16 @@ std::vector<std::string> Tokenize(std::string_view line) {
     return tokens;
 }
 
+// A comment starts with a '#' at the start of a token, so note names such as F#4 survive.
+std::string_view StripComment(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 bool IsName(const std::string& s) {
     if (s.empty()) {
         return false;
@@ -70,10 +80,7 @@ public:
             ++lineNumber;
             std::string_view line = text.substr(pos, end - pos);
             pos = end + 1;
-            const size_t hash = line.find('#');
-            if (hash != std::string_view::npos) {
-                line = line.substr(0, hash);
-            }
+            line = StripComment(line);
             std::vector<std::string> tokens = Tokenize(line);
             if (tokens.empty()) {
                 continue;

@@ -1,8 +1,9 @@
 #pragma once
 // Sound recipe format
 // ===================
-// A recipe is text, one statement per line. `#` starts a comment running to the end of the
-// line; blank lines are ignored; tokens are separated by spaces or tabs. Times are seconds,
+// A recipe is text, one statement per line. A `#` at the start of a line or after a space
+// starts a comment running to the end of the line (so F#4 is a note, not a comment); blank
+// lines are ignored; tokens are separated by spaces or tabs. Times are seconds,
 // pitches and cutoffs hertz, levels linear (1 = full scale). The output is 44100 Hz, 16-bit.
 //
 // A recipe is either a sound effect or a music track, made of sections:

@@ -14,6 +14,8 @@ namespace {
 
 // Silence after an effect, so the last filter ringing dies out inside the file.
 constexpr double kEffectPadSeconds = 0.005;
+// An effect ends once it stays below -60 dB of its peak, faded out over the pad.
+constexpr double kTailThreshold = 0.001;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ AudioBuffer RenderEffect(const Recipe& recipe) {
     if (recipe.echo) {
         ApplyEcho(out, *recipe.echo, false);
     }
+    TrimTail(out, kTailThreshold, kEffectPadSeconds);
     NormalisePeak(out, recipe.peak, recipe.fileName);
     return out;
 }

@@ -6,8 +6,8 @@
 namespace sfxgen {
 
 // Renders a parsed recipe at 44100 Hz, peak-normalised to the recipe's `peak`.
-// A sound effect lasts until its last layer and its echoes have died away (plus a few
-// milliseconds of silence); a music track lasts exactly one loop, with every note and echo
+// A sound effect lasts until its last layer and its echoes stay below -60 dB of its peak,
+// then fades out over 5 ms; a music track lasts exactly one loop, with every note and echo
 // sounding past the end wrapped around to the start, so the file loops without a seam.
 // Deterministic: the same recipe gives the same samples. Throws RecipeError for recipes that
 // parse but cannot render (silence, an echo longer than the loop).
