@@ -11,6 +11,15 @@ namespace {
 constexpr double kSilence = 0.001;  // -60 dB
 constexpr double kMaxTailSeconds = 10;
 
+// Passes over a loop of `frames` until an echo has fed back below kSilence^2 (-120 dB).
+size_t LoopPasses(const EchoSpec& echo, size_t delay, size_t frames) {
+    double settleFrames = static_cast<double>(delay);
+    if (echo.feedback > 0) {
+        settleFrames *= std::ceil(2.0 * std::log(kSilence) / std::log(echo.feedback)) + 1.0;
+    }
+    return 1 + static_cast<size_t>(std::ceil(settleFrames / static_cast<double>(frames)));
+}
+
 }  // namespace
 
 double EchoTailSeconds(const EchoSpec& echo) {
@@ -44,10 +53,10 @@ void ApplyEcho(AudioBuffer& buffer, const EchoSpec& echo, bool loop) {
             dry[n] = buffer.samples[n * buffer.channels + c];
         }
         double toned = 0;
-        // A loop runs twice: the first pass fills the delay line with the end of the loop, the
-        // second produces the steady state. Each slot of `wet` is read (delay samples later)
-        // before the second pass overwrites it.
-        const size_t total = loop ? 2 * frames : frames;
+        // A loop runs pass after pass until the echoes of the silent start have died away
+        // (below kSilence^2); the last pass is the steady state a looping player hears. Each
+        // slot of `wet` is read (delay samples later) before the next pass overwrites it.
+        const size_t total = loop ? frames * LoopPasses(echo, delay, frames) : frames;
         for (size_t t = 0; t < total; ++t) {
             const size_t n = t % frames;
             double input = 0;

@@ -72,7 +72,7 @@ public:
         recipe_.fileName = file_;
         int lineNumber = 0;
         size_t pos = 0;
-        while (pos <= text.size()) {
+        while (pos < text.size()) {
             size_t end = text.find('\n', pos);
             if (end == std::string_view::npos) {
                 end = text.size();

@@ -109,6 +109,14 @@ int main(int argc, char** argv) {
     if (std::optional<int> code = ParseArgs(argc, argv, options)) {
         return *code;
     }
+    for (const std::optional<fs::path>& dir : {options.outDir, options.pngDir}) {
+        std::error_code ec;
+        if (dir && !fs::is_directory(*dir) && !fs::create_directories(*dir, ec)) {
+            std::cerr << "sfxgen: " << dir->string() << ": cannot create the folder ("
+                      << ec.message() << ")\n";
+            return 1;
+        }
+    }
     bool ok = true;
     for (const fs::path& recipe : options.recipes) {
         ok = Process(recipe, options) && ok;
