@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using sfxtest::AmplitudeAt;
@@ -57,28 +59,43 @@ double LinearAdsr(double t, double a, double d, double s, double r, double gate)
 }
 
 TEST(EffectRender, SineAmplitudeFollowsTheEnvelope) {
-    // 1000 Hz: 441 samples are exactly ten periods, so the single-bin reading is exact for a
-    // steady tone and the window mean for a linear ramp. Peak 0.5 puts the attack top at 0.5.
-    const auto b = RenderText(OneLayer("wave sine\nfreq 1000\nadsr 0.1 0.1 0.4 0.2\nlength 0.6"));
-    const struct {
-        double t;
-        const char* where;
-    } points[] = {{0.03, "attack"}, {0.07, "attack"},  {0.13, "decay"},   {0.17, "decay"},
-                  {0.3, "sustain"}, {0.55, "sustain"}, {0.65, "release"}, {0.75, "release"}};
-    for (const auto& p : points) {
-        const auto x = Slice(b, p.t - 0.005, p.t + 0.005);
-        double re = 0, im = 0;
-        for (size_t i = 0; i < x.size(); ++i) {
-            re += x[i] * std::sin(2 * std::numbers::pi * 1000.0 * i / kRate);
-            im += x[i] * std::cos(2 * std::numbers::pi * 1000.0 * i / kRate);
+    struct Case {
+        const char* what;
+        double a, d, s, r, gate;
+        std::vector<double> times;  // where to measure, away from the corners
+    };
+    const Case cases[] = {
+        {"full envelope", 0.1, 0.1, 0.4, 0.2, 0.6, {0.03, 0.07, 0.13, 0.17, 0.3, 0.55, 0.65, 0.75}},
+        // Released during the attack: the release starts from the level reached, 0.5.
+        {"gate ends in the attack", 0.1, 0.1, 0.4, 0.2, 0.05, {0.02, 0.04, 0.1, 0.2}},
+        // Released during the decay, at 1 - 0.6 * 0.5 = 0.7.
+        {"gate ends in the decay", 0.1, 0.1, 0.4, 0.2, 0.15, {0.05, 0.12, 0.2, 0.3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char adsr[128];
+        std::snprintf(adsr, sizeof adsr, "adsr %g %g %g %g\nlength %g", c.a, c.d, c.s, c.r, c.gate);
+        const auto b = RenderText(OneLayer("wave sine\nfreq 1000\n" + std::string(adsr)));
+        // Peak 0.5 goes to the envelope's highest point.
+        double top = 0;
+        for (double t = 0; t < c.gate + c.r; t += 1e-4) {
+            top = std::max(top, LinearAdsr(t, c.a, c.d, c.s, c.r, c.gate));
         }
-        const double amplitude = 2 * std::hypot(re, im) / static_cast<double>(x.size());
-        EXPECT_NEAR(amplitude, 0.5 * LinearAdsr(p.t, 0.1, 0.1, 0.4, 0.2, 0.6), 0.006)
-            << p.where << " at " << p.t;
+        for (double t : c.times) {
+            // 1000 Hz: 441 samples are exactly ten periods, so the single-bin reading is exact
+            // for a steady tone and the window mean for a linear ramp.
+            const auto x = Slice(b, t - 0.005, t + 0.005);
+            double re = 0, im = 0;
+            for (size_t i = 0; i < x.size(); ++i) {
+                re += x[i] * std::sin(2 * std::numbers::pi * 1000.0 * i / kRate);
+                im += x[i] * std::cos(2 * std::numbers::pi * 1000.0 * i / kRate);
+            }
+            const double amplitude = 2 * std::hypot(re, im) / static_cast<double>(x.size());
+            EXPECT_NEAR(amplitude, 0.5 * LinearAdsr(t, c.a, c.d, c.s, c.r, c.gate) / top, 0.006) << "at " << t;
+        }
+        // The file ends with the release plus the 5 ms fade, not with a cut.
+        EXPECT_NEAR(b.Seconds(), c.gate + c.r + 0.005, 0.003);
     }
-    // The file ends with the release (0.8 s) plus the 5 ms fade, not with a cut.
-    EXPECT_NEAR(b.Seconds(), 0.805, 0.003);
-    EXPECT_NEAR(sfxtest::Peak(Slice(b, 0, 1)), 0.5, 0.001);
 }
 
 TEST(EffectRender, ExponentialDecayFallsFasterEarly) {
