@@ -172,9 +172,9 @@ void WritePlotPng(const std::filesystem::path& path, const AudioBuffer& buffer,
     Image img(kLeft + kPlotWidth + kRight, kTop + kWaveHeight + kGap + kSpecHeight + kBottom,
               kBackground);
     const std::vector<double> mono = MonoMix(buffer);
-    double peak = 0;
-    for (double v : mono) {
-        peak = std::max(peak, std::abs(v));
+    double peak = 0;  // of the channels, not of the mix shown
+    for (float v : buffer.samples) {
+        peak = std::max(peak, static_cast<double>(std::abs(v)));
     }
     char heading[256];
     std::snprintf(heading, sizeof heading, "%s   %.3f s   %s   peak %.1f dBFS", title.c_str(),
