@@ -15,7 +15,7 @@ constexpr double kExpRate = 5.0;
 double AdsrEnvelope::Segment(double from, double to, double x) const {
     x = std::clamp(x, 0.0, 1.0);
     double remaining = 1.0 - x;
-    if (spec_.curve == Curve::Exponential) {
+    if (settings_.curve == Curve::Exponential) {
         const double floor = std::exp(-kExpRate);
         remaining = (std::exp(-kExpRate * x) - floor) / (1.0 - floor);
     }
@@ -23,14 +23,14 @@ double AdsrEnvelope::Segment(double from, double to, double x) const {
 }
 
 double AdsrEnvelope::HeldLevel(double t) const {
-    if (t < spec_.attack) {
-        return t / spec_.attack;
+    if (t < settings_.attack) {
+        return t / settings_.attack;
     }
-    const double sinceAttack = t - spec_.attack;
-    if (sinceAttack < spec_.decay) {
-        return Segment(1.0, spec_.sustain, sinceAttack / spec_.decay);
+    const double sinceAttack = t - settings_.attack;
+    if (sinceAttack < settings_.decay) {
+        return Segment(1.0, settings_.sustain, sinceAttack / settings_.decay);
     }
-    return spec_.sustain;
+    return settings_.sustain;
 }
 
 double AdsrEnvelope::Level(double t) const {
@@ -41,10 +41,10 @@ double AdsrEnvelope::Level(double t) const {
         return HeldLevel(t);
     }
     const double sinceGate = t - gate_;
-    if (sinceGate >= spec_.release) {
+    if (sinceGate >= settings_.release) {
         return 0;
     }
-    return Segment(HeldLevel(gate_), 0.0, sinceGate / spec_.release);
+    return Segment(HeldLevel(gate_), 0.0, sinceGate / settings_.release);
 }
 
 }  // namespace sfxgen

@@ -9,17 +9,18 @@ namespace sfxgen {
 // exponential curve, decay and release drop fast first and settle slowly, like a struck body.
 class AdsrEnvelope {
 public:
-    AdsrEnvelope(const EnvelopeSpec& spec, double gateSeconds) : spec_(spec), gate_(gateSeconds) {}
+    AdsrEnvelope(const EnvelopeSettings& settings, double gateSeconds)
+        : settings_(settings), gate_(gateSeconds) {}
 
     double Level(double t) const;
     // Gate plus release: the level is 0 from here on.
-    double Length() const { return gate_ + spec_.release; }
+    double Length() const { return gate_ + settings_.release; }
 
 private:
     double HeldLevel(double t) const;
     double Segment(double from, double to, double x) const;
 
-    EnvelopeSpec spec_;
+    EnvelopeSettings settings_;
     double gate_;
 };
 

@@ -12,7 +12,7 @@ constexpr double kSilence = 0.001;  // -60 dB
 constexpr double kMaxTailSeconds = 10;
 
 // Passes over a loop of `frames` until an echo has fed back below kSilence^2 (-120 dB).
-size_t LoopPasses(const EchoSpec& echo, size_t delay, size_t frames) {
+size_t LoopPasses(const EchoSettings& echo, size_t delay, size_t frames) {
     double settleFrames = static_cast<double>(delay);
     if (echo.feedback > 0) {
         settleFrames *= std::ceil(2.0 * std::log(kSilence) / std::log(echo.feedback)) + 1.0;
@@ -22,7 +22,7 @@ size_t LoopPasses(const EchoSpec& echo, size_t delay, size_t frames) {
 
 }  // namespace
 
-double EchoTailSeconds(const EchoSpec& echo) {
+double EchoTailSeconds(const EchoSettings& echo) {
     if (echo.mix <= 0) {
         return 0;
     }
@@ -36,7 +36,7 @@ double EchoTailSeconds(const EchoSpec& echo) {
     return std::min(echoes * echo.delay, kMaxTailSeconds);
 }
 
-void ApplyEcho(AudioBuffer& buffer, const EchoSpec& echo, bool loop) {
+void ApplyEcho(AudioBuffer& buffer, const EchoSettings& echo, bool loop) {
     const size_t frames = buffer.Frames();
     const size_t delay = static_cast<size_t>(std::lround(echo.delay * buffer.sampleRate));
     if (delay == 0 || frames == 0) {

@@ -6,30 +6,31 @@
 
 namespace sfxgen {
 
-Filter::Filter(const FilterSpec& spec) : spec_(spec) {
+Filter::Filter(const FilterSettings& settings) : settings_(settings) {
     Tune(CutoffAt(0));
 }
 
 double Filter::CutoffAt(double t) const {
-    if (spec_.sweepSeconds <= 0) {
-        return spec_.cutoffHz;
+    if (settings_.sweepSeconds <= 0) {
+        return settings_.cutoffHz;
     }
-    const double x = std::clamp(t / spec_.sweepSeconds, 0.0, 1.0);
-    return spec_.cutoffHz * std::pow(spec_.sweepTargetHz / spec_.cutoffHz, x);
+    const double x = std::clamp(t / settings_.sweepSeconds, 0.0, 1.0);
+    return settings_.cutoffHz * std::pow(settings_.sweepTargetHz / settings_.cutoffHz, x);
 }
 
 void Filter::Tune(double cutoffHz) {
     // Keep the cutoff clear of the Nyquist frequency, where the formulas break down.
     cutoffHz = std::min(cutoffHz, 0.45 * kSampleRate);
     const double w = 2.0 * std::numbers::pi * cutoffHz / kSampleRate;
-    if (spec_.kind == FilterKind::OnePoleLowPass || spec_.kind == FilterKind::OnePoleHighPass) {
+    if (settings_.kind == FilterKind::OnePoleLowPass ||
+        settings_.kind == FilterKind::OnePoleHighPass) {
         alpha_ = 1.0 - std::exp(-w);
         return;
     }
     const double cosw = std::cos(w);
-    const double alpha = std::sin(w) / (2.0 * spec_.q);
+    const double alpha = std::sin(w) / (2.0 * settings_.q);
     double b0 = 0, b1 = 0, b2 = 0;
-    switch (spec_.kind) {
+    switch (settings_.kind) {
         case FilterKind::LowPass:
             b0 = b2 = (1.0 - cosw) / 2.0;
             b1 = 1.0 - cosw;
@@ -53,13 +54,14 @@ void Filter::Tune(double cutoffHz) {
 }
 
 double Filter::Process(double x, double t) {
-    if (spec_.sweepSeconds > 0 && --untilRetune_ <= 0) {
+    if (settings_.sweepSeconds > 0 && --untilRetune_ <= 0) {
         Tune(CutoffAt(t));
         untilRetune_ = kRetuneSamples;
     }
-    if (spec_.kind == FilterKind::OnePoleLowPass || spec_.kind == FilterKind::OnePoleHighPass) {
+    if (settings_.kind == FilterKind::OnePoleLowPass ||
+        settings_.kind == FilterKind::OnePoleHighPass) {
         low_ += alpha_ * (x - low_);
-        return spec_.kind == FilterKind::OnePoleLowPass ? low_ : x - low_;
+        return settings_.kind == FilterKind::OnePoleLowPass ? low_ : x - low_;
     }
     const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
     x2_ = x1_;

@@ -10,7 +10,7 @@ namespace sfxgen {
 
 class Filter {
 public:
-    explicit Filter(const FilterSpec& spec);
+    explicit Filter(const FilterSettings& settings);
 
     // Filters one sample taken `t` seconds into the voice.
     double Process(double x, double t);
@@ -23,7 +23,7 @@ private:
 
     void Tune(double cutoffHz);
 
-    FilterSpec spec_;
+    FilterSettings settings_;
     int untilRetune_ = 0;
     // Biquad coefficients (normalised by a0) and state (direct form I).
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

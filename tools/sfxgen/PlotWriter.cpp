@@ -16,7 +16,7 @@ namespace {
 // Layout, in pixels.
 constexpr int kScale = 2;  // text scale
 constexpr int kLeft = 64, kRight = 16, kTop = 32, kPlotWidth = 1200;
-constexpr int kWaveHeight = 180, kGap = 12, kSpecHeight = 400, kBottom = 40;
+constexpr int kWaveHeight = 180, kGap = 12, kSpectrogramHeight = 400, kBottom = 40;
 constexpr double kLowHz = 20, kHighHz = 22050;
 constexpr double kFloorDb = -100;
 
@@ -50,8 +50,8 @@ Rgb Heat(double v) {
 
 int HzToRow(double hz) {
     const double x = std::log(hz / kLowHz) / std::log(kHighHz / kLowHz);
-    return kTop + kWaveHeight + kGap + kSpecHeight - 1 -
-           static_cast<int>(std::lround(x * (kSpecHeight - 1)));
+    return kTop + kWaveHeight + kGap + kSpectrogramHeight - 1 -
+           static_cast<int>(std::lround(x * (kSpectrogramHeight - 1)));
 }
 
 void DrawWaveform(Image& img, const std::vector<double>& mono) {
@@ -109,12 +109,12 @@ void DrawSpectrogram(Image& img, const std::vector<double>& mono, int sampleRate
             const double mag = std::abs(data[k]) * 2.0 / windowSum;
             db[k] = 20.0 * std::log10(std::max(mag, 1e-12));
         }
-        for (int r = 0; r < kSpecHeight; ++r) {
+        for (int r = 0; r < kSpectrogramHeight; ++r) {
             const double ratio = kHighHz / kLowHz;
-            const double lo =
-                kLowHz * std::pow(ratio, (kSpecHeight - 1 - r - 0.5) / (kSpecHeight - 1));
-            const double hi =
-                kLowHz * std::pow(ratio, (kSpecHeight - 1 - r + 0.5) / (kSpecHeight - 1));
+            const double lo = kLowHz * std::pow(ratio, (kSpectrogramHeight - 1 - r - 0.5) /
+                                                           (kSpectrogramHeight - 1));
+            const double hi = kLowHz * std::pow(ratio, (kSpectrogramHeight - 1 - r + 0.5) /
+                                                           (kSpectrogramHeight - 1));
             int k0 = static_cast<int>(std::floor(lo / binHz)),
                 k1 = static_cast<int>(std::ceil(hi / binHz));
             k0 = std::clamp(k0, 0, fftSize / 2 - 1);
@@ -147,7 +147,7 @@ void DrawTimeAxis(Image& img, double seconds) {
             break;
         }
     }
-    const int bottom = kTop + kWaveHeight + kGap + kSpecHeight;
+    const int bottom = kTop + kWaveHeight + kGap + kSpectrogramHeight;
     for (int k = 0; k * tick <= seconds + 1e-9; ++k) {
         const int x = kLeft + static_cast<int>(std::lround(k * tick / seconds * (kPlotWidth - 1)));
         for (int y = kTop; y < bottom; y += 3) {
@@ -169,7 +169,7 @@ void DrawTimeAxis(Image& img, double seconds) {
 
 void WritePlotPng(const std::filesystem::path& path, const AudioBuffer& buffer,
                   const std::string& title) {
-    Image img(kLeft + kPlotWidth + kRight, kTop + kWaveHeight + kGap + kSpecHeight + kBottom,
+    Image img(kLeft + kPlotWidth + kRight, kTop + kWaveHeight + kGap + kSpectrogramHeight + kBottom,
               kBackground);
     const std::vector<double> mono = MonoMix(buffer);
     double peak = 0;  // of the channels, not of the mix shown

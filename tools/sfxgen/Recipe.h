@@ -26,7 +26,7 @@ struct Sweep {
 
 enum class FilterKind { LowPass, HighPass, BandPass, OnePoleLowPass, OnePoleHighPass };
 
-struct FilterSpec {
+struct FilterSettings {
     FilterKind kind = FilterKind::LowPass;
     double cutoffHz = 1000;
     double q = 0.7071;
@@ -37,7 +37,7 @@ struct FilterSpec {
 
 // Attack (linear rise to 1), decay (to `sustain`), sustain while the gate is held, release
 // (to 0) after the gate ends. `curve` shapes decay and release.
-struct EnvelopeSpec {
+struct EnvelopeSettings {
     double attack = 0.002;
     double decay = 0;
     double sustain = 1;
@@ -47,7 +47,7 @@ struct EnvelopeSpec {
 
 // Phase modulation by a sine at `ratio` times the carrier frequency. The index (radians of
 // phase deviation) decays as exp(-t / indexDecay) when indexDecay > 0, else stays constant.
-struct FmSpec {
+struct FmSettings {
     double ratio = 1;
     double index = 0;
     double indexDecay = 0;
@@ -55,7 +55,7 @@ struct FmSpec {
 
 // Everything that makes one voice: an oscillator, its pitch movement, its processing chain
 // and its amplitude. Shared by effect layers and music instruments.
-struct VoiceSpec {
+struct VoiceSettings {
     std::string name;
     int line = 0;  // recipe line of the section header, for messages
     Wave wave = Wave::Sine;
@@ -67,14 +67,14 @@ struct VoiceSpec {
     double vibratoSemitones = 0;
     double jitterSemitones = 0;  // random smooth pitch wander, depth
     double jitterHz = 0;         // and how often it picks a new target
-    std::optional<FmSpec> fm;
+    std::optional<FmSettings> fm;
     double ringHz = 0;  // ring modulation by a sine; 0 = off
     double ringMix = 1;
-    double drive = 0;                 // tanh saturation amount; 0 = off
-    double crushHz = 0;               // sample-and-hold rate; 0 = off
-    int crushBits = 0;                // quantisation; 0 = off
-    std::vector<FilterSpec> filters;  // applied in order
-    EnvelopeSpec envelope;
+    double drive = 0;                     // tanh saturation amount; 0 = off
+    double crushHz = 0;                   // sample-and-hold rate; 0 = off
+    int crushBits = 0;                    // quantisation; 0 = off
+    std::vector<FilterSettings> filters;  // applied in order
+    EnvelopeSettings envelope;
     double tremoloHz = 0;
     double tremoloDepth = 0;  // 0..1
     double gain = 1;
@@ -82,8 +82,8 @@ struct VoiceSpec {
 };
 
 // A voice placed in time in a sound effect, optionally repeated.
-struct LayerSpec {
-    VoiceSpec voice;
+struct LayerSettings {
+    VoiceSettings voice;
     double start = 0;
     double length = 0;  // gate time; the release follows it
     int repeatCount = 1;
@@ -96,7 +96,7 @@ struct LayerSpec {
 
 // Feedback delay: each echo is the previous one times `feedback`, low-passed at `toneHz`
 // (0 = no tone filter); the echoes are added to the dry sound at level `mix`.
-struct EchoSpec {
+struct EchoSettings {
     double delay = 0.2;
     double feedback = 0.3;
     double mix = 0.3;
@@ -112,7 +112,7 @@ struct NoteEvent {
 };
 
 struct Track {
-    int instrument = 0;  // index into MusicSpec::instruments
+    int instrument = 0;  // index into MusicSettings::instruments
     int line = 0;
     std::vector<NoteEvent> notes;
 };
@@ -127,13 +127,13 @@ struct Pattern {
 // A lane plays its patterns one after another; all lanes play at once and have equal length.
 struct SongLane {
     int line = 0;
-    std::vector<int> patterns;  // indices into MusicSpec::patterns
+    std::vector<int> patterns;  // indices into MusicSettings::patterns
 };
 
-struct MusicSpec {
+struct MusicSettings {
     double tempoBpm = 120;
     int stepsPerBeat = 4;
-    std::vector<VoiceSpec> instruments;
+    std::vector<VoiceSettings> instruments;
     std::vector<Pattern> patterns;
     std::vector<SongLane> lanes;
 };
@@ -143,9 +143,9 @@ struct Recipe {
     int channels = 1;
     double peak = 0.89;  // output is scaled so its largest sample has this level
     std::uint64_t seed = 1;
-    std::vector<LayerSpec> layers;   // a sound effect
-    std::optional<MusicSpec> music;  // or a looping music track
-    std::optional<EchoSpec> echo;
+    std::vector<LayerSettings> layers;   // a sound effect
+    std::optional<MusicSettings> music;  // or a looping music track
+    std::optional<EchoSettings> echo;
 };
 
 }  // namespace sfxgen

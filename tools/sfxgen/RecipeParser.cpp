@@ -161,7 +161,7 @@ private:
             if (IsMusic()) {
                 s.Fail("[layer] belongs in a sound effect; music uses [instrument]");
             }
-            for (const LayerSpec& l : recipe_.layers) {
+            for (const LayerSettings& l : recipe_.layers) {
                 if (l.voice.name == name) {
                     s.Fail("a second [layer " + name + "]");
                 }
@@ -179,7 +179,7 @@ private:
     }
 
     void MusicSection(const Statement& s, const std::string& kind, const std::string& name) {
-        MusicSpec& m = *recipe_.music;
+        MusicSettings& m = *recipe_.music;
         if (kind == "instrument") {
             if (FindInstrument(name) >= 0) {
                 s.Fail("a second [instrument " + name + "]");
@@ -227,7 +227,7 @@ private:
                 known = HeadKey(s);
                 break;
             case Section::Layer: {
-                LayerSpec& layer = recipe_.layers.back();
+                LayerSettings& layer = recipe_.layers.back();
                 known = ParseVoiceKey(s, layer.voice) || ParseLayerTimingKey(s, layer);
                 break;
             }
@@ -293,7 +293,7 @@ private:
     }
 
     bool EchoKey(const Statement& s) {
-        EchoSpec& e = *recipe_.echo;
+        EchoSettings& e = *recipe_.echo;
         const std::string& k = s.Keyword();
         if (k == "delay") {
             s.ExpectArgs(1, 1, "delay SECONDS");
@@ -416,7 +416,7 @@ private:
     // Checks the keys a finished section must have.
     void FinishSection() {
         if (section_ == Section::Layer) {
-            const LayerSpec& l = recipe_.layers.back();
+            const LayerSettings& l = recipe_.layers.back();
             RequireVoice(l.voice, "layer");
             if (!seen_.count("length")) {
                 Fail(sectionLine_, "missing 'length' in [layer " + l.voice.name + "]");
@@ -439,7 +439,7 @@ private:
         }
     }
 
-    void RequireVoice(const VoiceSpec& v, const std::string& kind) {
+    void RequireVoice(const VoiceSettings& v, const std::string& kind) {
         if (!seen_.count("wave")) {
             Fail(sectionLine_, "missing 'wave' in [" + kind + " " + v.name + "]");
         }
@@ -463,7 +463,7 @@ private:
             }
             return;
         }
-        MusicSpec& m = *recipe_.music;
+        MusicSettings& m = *recipe_.music;
         if (m.instruments.empty()) {
             Fail(lastLine_, "missing [instrument] section: music needs at least one instrument");
         }
@@ -507,7 +507,7 @@ private:
             Fail(name.line, "unknown instrument '" + name.name + "'");
         }
         track.instrument = index;
-        const VoiceSpec& v = recipe_.music->instruments[index];
+        const VoiceSettings& v = recipe_.music->instruments[index];
         const bool pitched = v.wave != Wave::Noise && v.wave != Wave::Dust;
         for (const NoteEvent& n : track.notes) {
             if (n.freqHz == 0 && pitched && !v.freqHz) {

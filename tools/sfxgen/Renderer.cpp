@@ -25,14 +25,14 @@ AudioBuffer Render(const Recipe& recipe) {
 
 AudioBuffer RenderEffect(const Recipe& recipe) {
     struct Copy {
-        const LayerSpec* layer;
+        const LayerSettings* layer;
         size_t startFrame;
         VoiceNote note;
     };
     std::vector<Copy> copies;
     double end = 0;
     for (size_t l = 0; l < recipe.layers.size(); ++l) {
-        const LayerSpec& layer = recipe.layers[l];
+        const LayerSettings& layer = recipe.layers[l];
         Random scatter = Random::Derive(recipe.seed, 1000 + l);
         for (int k = 0; k < layer.repeatCount; ++k) {
             const double start =
@@ -68,12 +68,12 @@ AudioBuffer RenderEffect(const Recipe& recipe) {
     return out;
 }
 
-double StepFrames(const MusicSpec& music) {
+double StepFrames(const MusicSettings& music) {
     return 60.0 / (music.tempoBpm * music.stepsPerBeat) * kSampleRate;
 }
 
 AudioBuffer RenderMusic(const Recipe& recipe) {
-    const MusicSpec& music = *recipe.music;
+    const MusicSettings& music = *recipe.music;
     const double stepFrames = StepFrames(music);
     long long loopSteps = 0;
     for (int p : music.lanes.front().patterns) {
@@ -90,7 +90,7 @@ AudioBuffer RenderMusic(const Recipe& recipe) {
         for (int p : lane.patterns) {
             const Pattern& pattern = music.patterns[p];
             for (const Track& track : pattern.tracks) {
-                const VoiceSpec& voice = music.instruments[track.instrument];
+                const VoiceSettings& voice = music.instruments[track.instrument];
                 for (const NoteEvent& n : track.notes) {
                     VoiceNote note;
                     note.gateSeconds = n.lengthSteps * stepFrames / kSampleRate;

@@ -17,6 +17,6 @@ AudioBuffer RenderEffect(const Recipe& recipe);
 AudioBuffer RenderMusic(const Recipe& recipe);
 
 // Length of one step of a music track, in frames (fractional; notes start on rounded frames).
-double StepFrames(const MusicSpec& music);
+double StepFrames(const MusicSettings& music);
 
 }  // namespace sfxgen

@@ -12,10 +12,10 @@ Curve ParseCurve(const Statement& s, size_t i) {
     return s.Choice(i, {"lin", "exp"}) == 0 ? Curve::Linear : Curve::Exponential;
 }
 
-void ParseFilter(const Statement& s, VoiceSpec& voice) {
+void ParseFilter(const Statement& s, VoiceSettings& voice) {
     s.ExpectArgs(2, 6,
                  "filter lowpass|highpass|bandpass|lowpass1|highpass1 HZ [Q] [sweep HZ SECONDS]");
-    FilterSpec f;
+    FilterSettings f;
     f.kind = static_cast<FilterKind>(
         s.Choice(0, {"lowpass", "highpass", "bandpass", "lowpass1", "highpass1"}));
     f.cutoffHz = s.Number(1, 10, kMaxHz);
@@ -45,7 +45,7 @@ bool IsChainKeyword(const std::string& keyword) {
     return keyword == "sweep" || keyword == "filter";
 }
 
-bool ParseVoiceKey(const Statement& s, VoiceSpec& v) {
+bool ParseVoiceKey(const Statement& s, VoiceSettings& v) {
     const std::string& k = s.Keyword();
     if (k == "wave") {
         s.ExpectArgs(1, 1, "wave sine|square|saw|triangle|noise|dust");
@@ -79,7 +79,7 @@ bool ParseVoiceKey(const Statement& s, VoiceSpec& v) {
         v.jitterHz = s.Number(1, 0.1, 2000);
     } else if (k == "fm") {
         s.ExpectArgs(2, 3, "fm RATIO INDEX [DECAY_SECONDS]");
-        FmSpec fm;
+        FmSettings fm;
         fm.ratio = s.Number(0, 0.01, 32);
         fm.index = s.Number(1, 0, 50);
         if (s.ArgCount() == 3) {
@@ -122,7 +122,7 @@ bool ParseVoiceKey(const Statement& s, VoiceSpec& v) {
     return true;
 }
 
-bool ParseLayerTimingKey(const Statement& s, LayerSpec& layer) {
+bool ParseLayerTimingKey(const Statement& s, LayerSettings& layer) {
     const std::string& k = s.Keyword();
     if (k == "start") {
         s.ExpectArgs(1, 1, "start SECONDS");

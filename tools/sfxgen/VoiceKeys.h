@@ -11,7 +11,7 @@ namespace sfxgen {
 // Keywords that repeat to build a chain (pitch glides, filters) instead of replacing a value.
 bool IsChainKeyword(const std::string& keyword);
 
-bool ParseVoiceKey(const Statement& s, VoiceSpec& voice);
-bool ParseLayerTimingKey(const Statement& s, LayerSpec& layer);
+bool ParseVoiceKey(const Statement& s, VoiceSettings& voice);
+bool ParseLayerTimingKey(const Statement& s, LayerSettings& layer);
 
 }  // namespace sfxgen

@@ -44,7 +44,7 @@ private:
     long long segment_ = 0;
 };
 
-double Transposition(const VoiceSpec& voice, const VoiceNote& note) {
+double Transposition(const VoiceSettings& voice, const VoiceNote& note) {
     double ratio = std::pow(2.0, note.semitones / 12.0);
     if (note.pitchHz > 0 && voice.freqHz) {
         ratio *= note.pitchHz / *voice.freqHz;
@@ -54,7 +54,7 @@ double Transposition(const VoiceSpec& voice, const VoiceNote& note) {
 
 }  // namespace
 
-double PitchAt(const VoiceSpec& voice, const VoiceNote& note, double t) {
+double PitchAt(const VoiceSettings& voice, const VoiceNote& note, double t) {
     double hz = voice.freqHz.value_or(note.pitchHz);
     for (const Sweep& s : voice.sweeps) {
         if (t <= 0) {
@@ -68,7 +68,7 @@ double PitchAt(const VoiceSpec& voice, const VoiceNote& note, double t) {
     return hz * Transposition(voice, note);
 }
 
-std::vector<float> RenderVoice(const VoiceSpec& voice, const VoiceNote& note) {
+std::vector<float> RenderVoice(const VoiceSettings& voice, const VoiceNote& note) {
     const AdsrEnvelope envelope(voice.envelope, note.gateSeconds);
     const size_t count = static_cast<size_t>(std::ceil(envelope.Length() * kSampleRate));
     std::vector<float> out(count);

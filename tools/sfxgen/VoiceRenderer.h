@@ -25,9 +25,9 @@ struct VoiceNote {
 };
 
 // Samples of the voice from its start to the end of its release.
-std::vector<float> RenderVoice(const VoiceSpec& voice, const VoiceNote& note);
+std::vector<float> RenderVoice(const VoiceSettings& voice, const VoiceNote& note);
 
 // The voice's pitch envelope at t seconds (before vibrato and jitter), for a note.
-double PitchAt(const VoiceSpec& voice, const VoiceNote& note, double t);
+double PitchAt(const VoiceSettings& voice, const VoiceNote& note, double t);
 
 }  // namespace sfxgen

@@ -91,7 +91,8 @@ TEST(EffectRender, SineAmplitudeFollowsTheEnvelope) {
                 im += x[i] * std::cos(2 * std::numbers::pi * 1000.0 * i / kRate);
             }
             const double amplitude = 2 * std::hypot(re, im) / static_cast<double>(x.size());
-            EXPECT_NEAR(amplitude, 0.5 * LinearAdsr(t, c.a, c.d, c.s, c.r, c.gate) / top, 0.006) << "at " << t;
+            EXPECT_NEAR(amplitude, 0.5 * LinearAdsr(t, c.a, c.d, c.s, c.r, c.gate) / top, 0.006)
+                << "at " << t;
         }
         // The file ends with the release plus the 5 ms fade, not with a cut.
         EXPECT_NEAR(b.Seconds(), c.gate + c.r + 0.005, 0.003);

@@ -12,13 +12,13 @@
 namespace {
 
 using sfxgen::FilterKind;
-using sfxgen::FilterSpec;
+using sfxgen::FilterSettings;
 
 constexpr double kRate = 44100;
 
 // Steady-state gain of `filter` for a sine at `hz` (after a second of settling).
-double MeasuredGain(const FilterSpec& spec, double hz) {
-    sfxgen::Filter filter(spec);
+double MeasuredGain(const FilterSettings& settings, double hz) {
+    sfxgen::Filter filter(settings);
     const int settle = static_cast<int>(kRate), measure = static_cast<int>(kRate / 2);
     double re = 0, im = 0;
     for (int i = 0; i < settle + measure; ++i) {
@@ -69,12 +69,12 @@ TEST(FilterResponse, GainsMatchTheAnalogPrototypes) {
         {FilterKind::BandPass, 1500, 2, 4000, "band-pass skirt above"},
     };
     for (const Case& c : cases) {
-        FilterSpec spec;
-        spec.kind = c.kind;
-        spec.cutoffHz = c.cutoff;
-        spec.q = c.q;
+        FilterSettings settings;
+        settings.kind = c.kind;
+        settings.cutoffHz = c.cutoff;
+        settings.q = c.q;
         const double expected = AnalogGain(c.kind, c.cutoff, c.q, c.hz);
-        EXPECT_NEAR(MeasuredGain(spec, c.hz), expected, 0.002 + 0.01 * expected) << c.what;
+        EXPECT_NEAR(MeasuredGain(settings, c.hz), expected, 0.002 + 0.01 * expected) << c.what;
     }
 }
 
@@ -91,21 +91,21 @@ TEST(FilterResponse, OnePoleFiltersMatchTheirRcPrototype) {
         {FilterKind::OnePoleHighPass, 300, 30, "high-pass stopband"},
     };
     for (const Case& c : cases) {
-        FilterSpec spec;
-        spec.kind = c.kind;
-        spec.cutoffHz = c.cutoff;
+        FilterSettings settings;
+        settings.kind = c.kind;
+        settings.cutoffHz = c.cutoff;
         const double expected = AnalogGain(c.kind, c.cutoff, 0, c.hz);
-        EXPECT_NEAR(MeasuredGain(spec, c.hz), expected, 0.01 + 0.03 * expected) << c.what;
+        EXPECT_NEAR(MeasuredGain(settings, c.hz), expected, 0.01 + 0.03 * expected) << c.what;
     }
 }
 
 TEST(FilterResponse, GlidingCutoffMovesEvenlyInPitch) {
-    FilterSpec spec;
-    spec.kind = FilterKind::LowPass;
-    spec.cutoffHz = 200;
-    spec.sweepTargetHz = 3200;  // four octaves in two seconds
-    spec.sweepSeconds = 2;
-    sfxgen::Filter filter(spec);
+    FilterSettings settings;
+    settings.kind = FilterKind::LowPass;
+    settings.cutoffHz = 200;
+    settings.sweepTargetHz = 3200;  // four octaves in two seconds
+    settings.sweepSeconds = 2;
+    sfxgen::Filter filter(settings);
     EXPECT_DOUBLE_EQ(filter.CutoffAt(0), 200);
     EXPECT_NEAR(filter.CutoffAt(0.5), 400, 1e-9);  // one octave per half second
     EXPECT_NEAR(filter.CutoffAt(1.5), 1600, 1e-9);
