@@ -1,6 +1,6 @@
 #include "tools/sfxgen/RecipeParser.h"
 
-#include "tools/sfxgen/NoteName.h"
+#include "tools/sfxgen/MusicLines.h"
 #include "tools/sfxgen/RecipeError.h"
 #include "tools/sfxgen/Statement.h"
 #include "tools/sfxgen/VoiceKeys.h"
@@ -42,20 +42,6 @@ std::string_view StripComment(std::string_view line) {
         }
     }
     return line;
-}
-
-bool IsName(const std::string& s) {
-    if (s.empty()) {
-        return false;
-    }
-    for (char c : s) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A name written in a pattern or song line, resolved once every section has been read.
@@ -126,7 +112,7 @@ private:
         if (!kKinds.count(kind)) {
             s.Fail("unknown section '[" + kind + "]'");
         }
-        if (named && (words.size() != 2 || !IsName(words[1]))) {
+        if (named && (words.size() != 2 || !IsRecipeName(words[1]))) {
             s.Fail("[" + kind + "] needs one name of letters, digits, '_' or '-': [" + kind +
                    " NAME]");
         }
@@ -317,100 +303,23 @@ private:
         if (s.Keyword() != "order") {
             return false;
         }
-        s.ExpectArgs(1, 100000, "order PATTERN PATTERN*N ...");
-        lanes_.emplace_back();
-        lanes_.back().line = s.Line();
-        for (size_t i = 0; i < s.ArgCount(); ++i) {
-            std::string name = s.Arg(i);
-            int times = 1;
-            const size_t star = name.find('*');
-            if (star != std::string::npos) {
-                const std::string count = name.substr(star + 1);
-                name = name.substr(0, star);
-                times = 0;
-                for (char c : count) {
-                    if (c < '0' || c > '9' || times > 1000) {
-                        times = -1;
-                        break;
-                    }
-                    times = times * 10 + (c - '0');
-                }
-                if (count.empty() || times < 1 || times > 1000) {
-                    s.Fail("bad repeat count in '" + s.Arg(i) + "' (PATTERN*N with N 1..1000)");
-                }
-            }
-            if (!IsName(name)) {
-                s.Fail("bad pattern name '" + s.Arg(i) + "'");
-            }
-            for (int t = 0; t < times; ++t) {
-                lanes_.back().names.push_back(name);
-            }
-        }
+        lanes_.push_back({s.Line(), ParseOrderLine(s)});
         return true;
     }
 
     // One track line of the current pattern: an instrument name, then one token per step.
     void TrackLine(const Statement& s) {
         Pattern& p = recipe_.music->patterns.back();
-        if (!IsName(s.Keyword())) {
-            s.Fail("a pattern line starts with an instrument name, not '" + s.Keyword() + "'");
-        }
-        Track track;
-        track.line = s.Line();
-        int step = 0;
-        for (size_t i = 0; i < s.ArgCount(); ++i) {
-            const std::string& tok = s.Arg(i);
-            if (tok == "|") {
-                continue;
-            }
-            if (tok == ".") {
-                ++step;
-                continue;
-            }
-            if (tok == "-") {
-                if (track.notes.empty() ||
-                    track.notes.back().step + track.notes.back().lengthSteps != step) {
-                    s.Fail("'-' at step " + std::to_string(step + 1) + " holds no note");
-                }
-                ++track.notes.back().lengthSteps;
-                ++step;
-                continue;
-            }
-            track.notes.push_back(ParseNote(s, tok, step));
-            ++step;
-        }
-        if (step == 0) {
-            s.Fail("track '" + s.Keyword() + "' has no steps");
-        }
+        int steps = 0;
+        Track track = ParseTrackLine(s, steps);
         if (p.tracks.empty()) {
-            p.steps = step;
-        } else if (step != p.steps) {
-            s.Fail("track '" + s.Keyword() + "' has " + std::to_string(step) +
+            p.steps = steps;
+        } else if (steps != p.steps) {
+            s.Fail("track '" + s.Keyword() + "' has " + std::to_string(steps) +
                    " steps but the pattern's first track has " + std::to_string(p.steps));
         }
         p.tracks.push_back(std::move(track));
         trackNames_.back().push_back({s.Keyword(), s.Line()});
-    }
-
-    NoteEvent ParseNote(const Statement& s, const std::string& tok, int step) {
-        NoteEvent note;
-        note.step = step;
-        std::string pitch = tok;
-        const size_t at = tok.find('@');
-        if (at != std::string::npos) {
-            pitch = tok.substr(0, at);
-            Statement velocity(file_, s.Line(), {tok, tok.substr(at + 1)});
-            note.velocity = velocity.Number(0, 0, 4);
-        }
-        if (pitch == "x") {
-            return note;
-        }
-        std::optional<double> hz = NoteNameToHz(pitch);
-        if (!hz) {
-            s.Fail("bad step '" + tok + "': expected a note like C4 or F#3, x, '-', '.' or '|'");
-        }
-        note.freqHz = *hz;
-        return note;
     }
 
     // Checks the keys a finished section must have.
