@@ -11,7 +11,7 @@ namespace sfxgen {
 class RecipeError : public std::runtime_error {
 public:
     RecipeError(std::string file, int line, std::string problem)
-        : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + problem),
+        : std::runtime_error(Describe(file, line, problem)),
           file_(std::move(file)),
           line_(line),
           problem_(std::move(problem)) {}
@@ -21,6 +21,18 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on `"literal" + std::string&&`.
+    static std::string Describe(const std::string& file, int line, const std::string& problem) {
+        std::string text = file;
+        if (line > 0) {
+            text += ':';
+            text += std::to_string(line);
+        }
+        text += ": ";
+        text += problem;
+        return text;
+    }
+
     std::string file_;
     int line_;
     std::string problem_;
