@@ -12,6 +12,8 @@ packages=(
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   # audio
   libsdl2-dev libsdl2-mixer-dev
+  # sound generation
+  libstb-dev
 )
 
 missing=()
