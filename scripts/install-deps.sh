@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine core
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
+  # physics
+  libbullet-dev
 )
 
 missing=()
