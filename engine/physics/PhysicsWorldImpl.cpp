@@ -55,6 +55,12 @@ WorldEntry* EntryOf(const btCollisionObject* object) {
     return static_cast<WorldEntry*>(object->getUserPointer());
 }
 
+// A collider's pose in its group's frame.
+btTransform InGroup(const ColliderProxy& p, const StaticGroup& g) {
+    const glm::quat toGroup = glm::inverse(g.rotation);
+    return ToBt(toGroup * (p.origin - g.origin), toGroup * p.rotation);
+}
+
 bool Moves(const WorldEntry& e) {
     return e.kind == WorldEntry::Kind::Body && e.dynamic && !e.empty;
 }
@@ -97,13 +103,20 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
         if (!entry)
             return 0;
         ColliderProxy* hit = nullptr;
-        if (entry->kind == WorldEntry::Kind::Collider) {
-            hit = static_cast<ColliderProxy*>(entry);
-        } else {
-            auto* body = static_cast<BodyProxy*>(entry);
-            if (childIndex >= 0 && static_cast<size_t>(childIndex) < body->children.size()) {
-                hit = body->children[static_cast<size_t>(childIndex)];
-            }
+        const std::vector<ColliderProxy*>* children = nullptr;
+        switch (entry->kind) {
+            case WorldEntry::Kind::Collider:
+                hit = static_cast<ColliderProxy*>(entry);
+                break;
+            case WorldEntry::Kind::Body:
+                children = &static_cast<BodyProxy*>(entry)->children;
+                break;
+            case WorldEntry::Kind::Group:
+                children = &static_cast<StaticGroup*>(entry)->children;
+                break;
+        }
+        if (children && childIndex >= 0 && static_cast<size_t>(childIndex) < children->size()) {
+            hit = (*children)[static_cast<size_t>(childIndex)];
         }
         if (!hit || hit->owner == trigger.owner)
             return 0;
@@ -124,6 +137,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(const glm::vec3& g)
     // Static colliders are asleep for Bullet and their bounds are refreshed here when they
     // move, so a tower of hundreds of pieces costs nothing while it stands still.
     world.setForceUpdateAllAabbs(false);
+    // Proxies that moved are paired in one tree-against-tree pass per step instead of one
+    // tree query per moved proxy.
+    broadphase.m_deferedcollide = true;
     world.setGravity(ToBt(g));
     layerMasks.fill(~0u);
 }
@@ -145,6 +161,7 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Collider& c) {
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &c;
     p->owner = &c.Owner();
+    p->transform = &c.GetTransform();
     p->serial = c.Serial();
     p->index = colliders.size();
     for (Rigidbody* rb : p->owner->GetComponents<Rigidbody>()) {
@@ -246,6 +263,8 @@ void PhysicsWorldImpl::Detach(ColliderProxy& p) {
         TakeOutOfWorld(b);
         p.body = nullptr;
     }
+    if (p.group)
+        RemoveFromGroup(p);
     if (p.inWorld) {
         world.removeCollisionObject(p.object.get());
         p.inWorld = false;
@@ -268,6 +287,21 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p) {
         TakeOutOfWorld(*b);
         b->children.push_back(&p);
         p.body = b;
+        return;
+    }
+    RefreshFrame(p);
+    if (!p.trigger && p.parent) {
+        StaticGroup& g = GroupFor(*p.parent, p.layer);
+        g.compound->addChildShape(InGroup(p, g), p.shape.Get());
+        g.children.push_back(&p);
+        g.childrenDirty = true;
+        p.group = &g;
+        if (!g.inWorld) {
+            g.object->setWorldTransform(ToBt(g.origin, g.rotation));
+            world.addCollisionObject(g.object.get(), btBroadphaseProxy::AllFilter,
+                                     btBroadphaseProxy::AllFilter);
+            g.inWorld = true;
+        }
         return;
     }
     if (!p.object) {
@@ -304,36 +338,148 @@ int PhysicsWorldImpl::CheckedLayer(int layer, bool& reported, const SceneObject&
     return 0;
 }
 
+void PhysicsWorldImpl::RefreshFrame(ColliderProxy& p) {
+    const Transform& t = *p.transform;
+    const Frame f = FrameOf(t, p.collider->center);
+    p.origin = f.origin;
+    p.rotation = f.rotation;
+    p.scale = f.scale;
+    p.center = p.collider->center;
+    p.parent = t.Parent();
+    p.localPosition = t.LocalPosition();
+    p.localRotation = t.LocalRotation();
+    p.localScale = t.LocalScale();
+    p.seenVersion = t.WorldVersion();
+    p.frameDirty = false;
+}
+
 void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
     Collider& c = *p.collider;
-    const Transform& t = p.owner->GetTransform();
+    const Transform& t = *p.transform;
     const bool centerChanged = c.center != p.center;
-    if (t.WorldVersion() != p.seenVersion || centerChanged) {
-        const Frame f = FrameOf(t, c.center);
-        p.origin = f.origin;
-        p.rotation = f.rotation;
-        p.scale = f.scale;
+    bool poseChanged = false;
+    if (t.WorldVersion() != p.seenVersion || centerChanged || p.frameDirty) {
+        // With the same local pose under the same parent only ancestors moved, and the
+        // collider's group carries it.
+        const bool carried = p.group && !centerChanged && !p.frameDirty && t.Parent() &&
+                             t.Parent()->Serial() == p.group->parentSerial &&
+                             t.LocalPosition() == p.localPosition &&
+                             t.LocalRotation() == p.localRotation && t.LocalScale() == p.localScale;
         p.seenVersion = t.WorldVersion();
-        p.center = c.center;
-        if (p.inWorld && !centerChanged)
-            UpdateStandalonePose(p);
+        if (!carried) {
+            RefreshFrame(p);
+            poseChanged = true;
+        }
     }
     const ColliderGeometry geometry = c.Geometry(p.scale);
     const int layer = CheckedLayer(p.owner->layer, p.reportedLayer, *p.owner, "Collider");
     const bool newShape = !p.built || !(geometry == p.geometry);
-    if (!newShape && !p.attachDirty && !centerChanged && c.isTrigger == p.trigger &&
-        layer == p.layer) {
+    const bool regroup =
+        poseChanged && p.group && (!t.Parent() || t.Parent()->Serial() != p.group->parentSerial);
+    if (newShape || p.attachDirty || c.isTrigger != p.trigger || layer != p.layer || regroup ||
+        (centerChanged && p.body)) {
+        Detach(p);
+        if (newShape) {
+            p.shape = shapes.Build(geometry);
+            p.geometry = geometry;
+            p.built = true;
+        }
+        p.trigger = c.isTrigger;
+        p.layer = layer;
+        Attach(p);
         return;
     }
-    Detach(p);
-    if (newShape) {
-        p.shape = shapes.Build(geometry);
-        p.geometry = geometry;
-        p.built = true;
+    if (!poseChanged)
+        return;
+    if (p.inWorld) {
+        UpdateStandalonePose(p);
+    } else if (p.group) {
+        StaticGroup& g = *p.group;
+        const auto i = std::find(g.children.begin(), g.children.end(), &p) - g.children.begin();
+        g.compound->updateChildTransform(static_cast<int>(i), InGroup(p, g), false);
+        g.childrenDirty = true;
     }
-    p.trigger = c.isTrigger;
-    p.layer = layer;
-    Attach(p);
+}
+
+// ---- static groups ----
+
+StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
+    const std::pair<uint64_t, int> key(parent.Serial(), layer);
+    if (auto it = groupsByKey.find(key); it != groupsByKey.end())
+        return *it->second;
+    auto g = std::make_unique<StaticGroup>();
+    g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
+    g->parentSerial = parent.Serial();
+    g->layer = layer;
+    g->compound = std::unique_ptr<btCompoundShape>(new btCompoundShape());
+    g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
+    g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
+    g->object->setCollisionShape(g->compound.get());
+    g->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    g->object->forceActivationState(ISLAND_SLEEPING);
+    const Frame f = FrameOf(parent, glm::vec3(0));
+    g->origin = f.origin;
+    g->rotation = f.rotation;
+    g->scale = f.scale;
+    g->seenVersion = parent.WorldVersion();
+    g->index = groups.size();
+    StaticGroup& made = *g;
+    groupsByKey.emplace(key, g.get());
+    groups.push_back(std::move(g));
+    return made;
+}
+
+void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
+    StaticGroup& g = *p.group;
+    p.group = nullptr;
+    const auto i = static_cast<size_t>(std::find(g.children.begin(), g.children.end(), &p) -
+                                       g.children.begin());
+    // Bullet moves the last child into the gap; the list mirrors it.
+    g.compound->removeChildShapeByIndex(static_cast<int>(i));
+    g.children[i] = g.children.back();
+    g.children.pop_back();
+    g.childrenDirty = true;
+    if (!g.children.empty())
+        return;
+    if (g.inWorld)
+        world.removeCollisionObject(g.object.get());
+    groupsByKey.erase({g.parentSerial, g.layer});
+    const size_t at = g.index;
+    if (at + 1 != groups.size()) {
+        groups[at] = std::move(groups.back());
+        groups[at]->index = at;
+    }
+    groups.pop_back();  // destroys g
+}
+
+void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {
+    const Transform* parent = g.parent.Get();
+    if (!parent || parent->WorldVersion() == g.seenVersion)
+        return;
+    const Frame f = FrameOf(*parent, glm::vec3(0));
+    g.origin = f.origin;
+    g.rotation = f.rotation;
+    g.seenVersion = parent->WorldVersion();
+    if (f.scale != g.scale) {
+        // The children's poses in the parent's frame and their sizes scale with it.
+        g.scale = f.scale;
+        for (ColliderProxy* c : g.children)
+            c->frameDirty = true;
+    }
+    g.object->setWorldTransform(ToBt(g.origin, g.rotation));
+    g.boundsDirty = true;
+}
+
+void PhysicsWorldImpl::FinishGroup(StaticGroup& g) {
+    if (g.childrenDirty) {
+        g.compound->recalculateLocalAabb();
+        g.childrenDirty = false;
+        g.boundsDirty = true;
+    }
+    if (g.boundsDirty && g.inWorld) {
+        world.updateSingleAabb(g.object.get());
+        g.boundsDirty = false;
+    }
 }
 
 // ---- bodies ----
@@ -504,8 +650,12 @@ bool PhysicsWorldImpl::IsSleeping(const BodyProxy& b) const {
 // ---- the step ----
 
 void PhysicsWorldImpl::Step(float dt) {
+    for (auto& g : groups)
+        SyncGroupFrame(*g);
     for (auto& p : colliders)
         SyncCollider(*p);
+    for (auto& g : groups)
+        FinishGroup(*g);
     for (auto& b : bodies)
         SyncBody(*b);
 
@@ -513,20 +663,21 @@ void PhysicsWorldImpl::Step(float dt) {
 
     for (auto& b : bodies)
         WriteBack(*b);
-    // Colliders carried by the bodies just written back (triggers on a body, colliders of
-    // child objects) follow before anything is tested against them.
+    // What the bodies just written back carry (triggers on a body, colliders of child
+    // objects) follows before anything is tested against it.
+    for (auto& g : groups) {
+        SyncGroupFrame(*g);
+        FinishGroup(*g);
+    }
     bool anyTrigger = false;
     for (auto& p : colliders) {
         if (!p->inWorld)
             continue;
         anyTrigger = anyTrigger || p->trigger;
-        const Transform& t = p->owner->GetTransform();
+        const Transform& t = *p->transform;
         if (t.WorldVersion() == p->seenVersion)
             continue;
-        const Frame f = FrameOf(t, p->center);
-        p->origin = f.origin;
-        p->rotation = f.rotation;
-        p->seenVersion = t.WorldVersion();
+        RefreshFrame(*p);
         UpdateStandalonePose(*p);
     }
     triggers.BeginStep();

@@ -2,11 +2,14 @@
 // Internal: the Bullet world behind PhysicsWorld and the mirror of the scene in it.
 //
 // Colliders and bodies register on enable and unregister on disable; their Bullet objects
-// are created at the next step's sync and destroyed at once on unregistering. A solid
-// collider on an object with a registered Rigidbody becomes a child of that body's compound
-// shape; every other collider (static solids, all triggers) has a collision object of its
-// own that follows its transform. Triggers never form broadphase pairs: each step a contact
-// test per trigger finds what overlaps it.
+// are created at the next step's sync and destroyed at once on unregistering. Where a
+// collider's shape goes:
+//  - a solid collider on an object with a registered Rigidbody: a child of the body's compound;
+//  - another solid collider with a parent: a child of the static group of that parent and
+//    layer (one compound object at the parent's frame);
+//  - any other collider (triggers, static solids at the root): a collision object of its own.
+// Triggers never form broadphase pairs: each step a contact test per trigger finds what
+// overlaps it.
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeLibrary.h"
@@ -17,7 +20,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -64,6 +69,11 @@ public:
 private:
     friend struct TriggerQuery;
 
+    void SyncGroupFrame(StaticGroup& g);
+    void FinishGroup(StaticGroup& g);
+    StaticGroup& GroupFor(const Transform& parent, int layer);
+    void RemoveFromGroup(ColliderProxy& p);
+    void RefreshFrame(ColliderProxy& p);
     void SyncCollider(ColliderProxy& p);
     void SyncBody(BodyProxy& b);
     void WriteBack(BodyProxy& b);
@@ -88,6 +98,8 @@ private:
     TriggerTracker triggers;
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
+    std::vector<std::unique_ptr<StaticGroup>> groups;
+    std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;
     glm::vec3 gravity;
     std::vector<Ref<Component>> receivers;  // reused by trigger delivery

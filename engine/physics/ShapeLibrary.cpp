@@ -174,13 +174,4 @@ void ShapeLibrary::SweepExpired() {
     }
 }
 
-size_t ShapeLibrary::LiveHullCount() const {
-    size_t n = 0;
-    for (const auto& [key, bucket] : hulls) {
-        for (const Entry& e : bucket)
-            n += e.hull.expired() ? 0 : 1;
-    }
-    return n;
-}
-
 }  // namespace engine::physics_detail

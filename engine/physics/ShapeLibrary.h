@@ -45,8 +45,6 @@ public:
     // The hull of `points` scaled per axis by `scale`, shared while anyone holds it.
     std::shared_ptr<const HullShapes> Hull(const std::vector<glm::vec3>& points,
                                            const glm::vec3& scale);
-    // Hulls alive now (for tests of sharing).
-    size_t LiveHullCount() const;
 
 private:
     struct Entry {

@@ -31,7 +31,6 @@ public:
     const std::vector<TriggerPair>& EndStep();
     // A collider left the world: its pairs end, so overlapping again later is a new enter.
     void Forget(uint64_t serial);
-    size_t OverlapCount() const { return previous.size(); }
 
 private:
     std::vector<TriggerPair> previous;  // sorted, unique

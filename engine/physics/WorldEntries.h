@@ -1,8 +1,10 @@
 #pragma once
-// Internal: the physics world's record of each registered collider and rigid body. A record
-// lives from the component's OnEnable to its OnDisable and owns the Bullet objects made for
-// it; every Bullet collision object points back at its record through its user pointer.
+// Internal: the physics world's record of each registered collider and rigid body, and of
+// each group of static colliders. A collider's or body's record lives from the component's
+// OnEnable to its OnDisable and owns the Bullet objects made for it; every Bullet collision
+// object points back at its record through its user pointer.
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ShapeLibrary.h"
 
@@ -22,10 +24,11 @@ class SceneObject;
 namespace engine::physics_detail {
 
 struct BodyProxy;
+struct StaticGroup;
 
 // What the broadphase filter and the trigger queries need to know about a collision object.
 struct WorldEntry {
-    enum class Kind : uint8_t { Collider, Body };
+    enum class Kind : uint8_t { Collider, Body, Group };
     explicit WorldEntry(Kind k) : kind(k) {}
     Kind kind;
     int layer = 0;
@@ -39,6 +42,7 @@ struct ColliderProxy : WorldEntry {
 
     Collider* collider = nullptr;  // valid while registered
     SceneObject* owner = nullptr;
+    const Transform* transform = nullptr;  // the owner's
     uint64_t serial = 0;  // the collider's object serial: creation order, never reused
     size_t index = 0;     // position in the world's collider list
 
@@ -48,14 +52,21 @@ struct ColliderProxy : WorldEntry {
     glm::vec3 center{0};
     ColliderShape shape;
 
-    // The collider's frame at the transform's `seenVersion`.
+    // The collider's frame when last computed. A grouped collider skips the computation
+    // while only its ancestors move (its local pose below the same parent stays put).
     uint64_t seenVersion = 0;
     glm::vec3 origin{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
+    const Transform* parent = nullptr;  // at the last frame computation, for placing only
+    glm::vec3 localPosition{0};
+    glm::quat localRotation{1, 0, 0, 0};
+    glm::vec3 localScale{1};
+    bool frameDirty = true;  // recompute the frame even if the local pose is the same
 
     BodyProxy* ownerBody = nullptr;  // the registered body of the same object, if any
     BodyProxy* body = nullptr;       // the body whose compound holds this collider's shape
+    StaticGroup* group = nullptr;    // or the static group whose compound holds it
     std::unique_ptr<btCollisionObject> object;  // its own collision object otherwise
     bool inWorld = false;                       // `object` is in the Bullet world
     bool attachDirty = true;                    // must be (re)placed at the next sync
@@ -88,6 +99,29 @@ struct BodyProxy : WorldEntry {
     uint64_t seenVersion = 0;
     bool reportedMass = false;
     bool reportedLayer = false;
+};
+
+// The solid static colliders below one parent on one layer (the pieces of a platform) as one
+// compound collision object at the parent's frame. Turning the tower moves one object per
+// platform instead of one per piece, and pieces never pair with each other in the broadphase.
+struct StaticGroup : WorldEntry {
+    StaticGroup() : WorldEntry(Kind::Group) {}
+
+    Ref<Transform> parent;
+    uint64_t parentSerial = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    std::vector<ColliderProxy*> children;  // compound order
+    size_t index = 0;                      // in the world's group list
+
+    // The parent's frame at `seenVersion` (scale not applied: children carry it).
+    uint64_t seenVersion = 0;
+    glm::vec3 origin{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    bool boundsDirty = true;    // the broadphase bounds must be refreshed
+    bool childrenDirty = true;  // the compound's own bounds must be recomputed first
 };
 
 }  // namespace engine::physics_detail

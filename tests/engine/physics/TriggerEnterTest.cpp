@@ -18,10 +18,13 @@ namespace {
 
 struct FallCase {
     const char* name;
-    float startHeight;   // of the ball's centre
-    float towerYaw;      // degrees
-    int turnBeforeStep;  // the tower turns just before this step (1: from the start)
-    float ballYaw;       // the ball falls through the ring at this yaw
+    float startHeight;     // of the ball's centre
+    int changeBeforeStep;  // the tower and piece take their pose just before this step
+    float towerYaw;        // degrees
+    float pieceYaw;        // degrees, the piece's own turn inside the tower
+    float towerScale;      // uniform
+    float ballYaw;         // the ball falls at this yaw ...
+    float ballRadius;      // ... and this distance from the tower axis
     bool expectEnter;
 };
 
@@ -36,26 +39,36 @@ TEST_P(FallThroughPieceTest, EntersOnceAtTheFirstOverlapWhereThePieceIs) {
     testing_support::EngineHarness h;
     EnterLog log;
     SceneObject& tower = SceneObject::Create("tower");
-    MakePiece("piece", &tower.GetTransform());
-    SphereCollider& ball = MakeBall("ball", OnRing(c.ballYaw) + glm::vec3(0, c.startHeight, 0));
+    // Pieces elsewhere on the ring come first: the touched piece is not the first of its
+    // platform's pieces.
+    for (float yaw : {90.0f, 180.0f, 270.0f}) {
+        MakePiece("decoy", &tower.GetTransform()).GetTransform().SetLocalRotation(Yaw(yaw));
+    }
+    MeshCollider& piece = MakePiece("piece", &tower.GetTransform());
+    const glm::vec3 above = Yaw(c.ballYaw) * glm::vec3(-c.ballRadius, 0, 0);
+    SphereCollider& ball = MakeBall("ball", above + glm::vec3(0, c.startHeight, 0));
     ball.Owner().AddComponent<ConstantFall>(15.0f);
     ball.Owner().AddComponent<EnterRecorder>(log);
 
     // Reference: 0.3 per step; the ball (radius 0.25) first overlaps the slab (top 0, bottom
-    // -0.4) at the first height in (-0.65, 0.25).
+    // -0.4 scaled) at the first height strictly between the two, widened by the radius.
     const int steps = 20;
+    const float bottom = -0.4f * c.towerScale;
     float expectedHeight = NAN;
     for (int k = 1; k <= steps; ++k) {
         const float y = c.startHeight - 0.3f * static_cast<float>(k);
-        if (y < 0.25f && y > -0.65f) {
+        if (y < 0.25f && y > bottom - 0.25f) {
             expectedHeight = y;
             break;
         }
     }
 
     for (int k = 1; k <= steps; ++k) {
-        if (k == c.turnBeforeStep)
+        if (k == c.changeBeforeStep) {
             tower.GetTransform().SetRotation(Yaw(c.towerYaw));
+            tower.GetTransform().SetLocalScale(glm::vec3(c.towerScale));
+            piece.GetTransform().SetLocalRotation(Yaw(c.pieceYaw));
+        }
         h.RunFrames(1, kStep);
     }
 
@@ -72,16 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FallThroughPieceTest,
     ::testing::Values(
         // Every phase of the 0.3 steps against the slab: the ball never passes unseen.
-        FallCase{"phase_000", 2.00f, 0, 1, 0, true}, FallCase{"phase_007", 2.07f, 0, 1, 0, true},
-        FallCase{"phase_014", 2.14f, 0, 1, 0, true}, FallCase{"phase_021", 2.21f, 0, 1, 0, true},
-        FallCase{"phase_028", 2.28f, 0, 1, 0, true},
+        FallCase{"phase_000", 2.00f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_007", 2.07f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_014", 2.14f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_021", 2.21f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_028", 2.28f, 1, 0, 0, 1, 0, 1.5f, true},
         // The tower turned by 37°: the piece is where the turn put it, and no longer at yaw 0.
-        FallCase{"turned_ball_over_turned_piece", 2.0f, 37, 1, 37, true},
-        FallCase{"turned_ball_over_old_place", 2.0f, 37, 1, 0, false},
-        FallCase{"turned_other_way", 2.0f, -37, 1, -37, true},
+        FallCase{"turned_ball_over_turned_piece", 2.0f, 1, 37, 0, 1, 37, 1.5f, true},
+        FallCase{"turned_ball_over_old_place", 2.0f, 1, 37, 0, 1, 0, 1.5f, false},
+        FallCase{"turned_other_way", 2.0f, 1, -37, 0, 1, -37, 1.5f, true},
         // Turned while the ball is already falling: the piece follows its parent.
-        FallCase{"turned_midway_ball_over_turned_piece", 2.0f, 37, 4, 37, true},
-        FallCase{"turned_midway_ball_over_old_place", 2.0f, 37, 4, 0, false}),
+        FallCase{"turned_midway_ball_over_turned_piece", 2.0f, 4, 37, 0, 1, 37, 1.5f, true},
+        FallCase{"turned_midway_ball_over_old_place", 2.0f, 4, 37, 0, 1, 0, 1.5f, false},
+        // The piece turned inside the tower, and both turned.
+        FallCase{"piece_turned_midway_ball_over_it", 2.0f, 4, 0, 37, 1, 37, 1.5f, true},
+        FallCase{"piece_turned_midway_ball_over_old_place", 2.0f, 4, 0, 37, 1, 0, 1.5f, false},
+        FallCase{"tower_and_piece_turned", 2.0f, 4, 20, 17, 1, 37, 1.5f, true},
+        // A tower scaled twice: the piece spans radius 1.2 to 4.8 and is 0.8 thick. At
+        // radius 3 the ball misses the unscaled piece.
+        FallCase{"tower_scaled", 2.0f, 1, 0, 0, 2, 0, 3.0f, true},
+        FallCase{"tower_scaled_midway", 2.0f, 4, 0, 0, 2, 0, 3.0f, true},
+        FallCase{"tower_not_scaled_ball_outside", 2.0f, 1, 0, 0, 1, 0, 3.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- which colliders take part ----
