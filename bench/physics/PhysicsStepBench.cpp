@@ -1,6 +1,7 @@
 // One physics step of a level in its heaviest shape: 33 platforms of 24 ring-sector pieces
 // (convex hulls) under one tower object that turns every step, the hero's trigger sphere
-// bouncing among them, and 120 smashed pieces flying free with their colliders disabled.
+// bouncing among them, and 120 smashed pieces flying free with their colliders disabled,
+// shrinking as their tweens scale them down.
 
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
@@ -25,6 +26,7 @@ constexpr float kStep = 0.02f;
 struct Level {
     SceneObject* tower = nullptr;
     SceneObject* hero = nullptr;
+    std::vector<Transform*> flying;
 };
 
 Level BuildLevel(bool withFlyingPieces) {
@@ -58,6 +60,7 @@ Level BuildLevel(bool withFlyingPieces) {
             piece.GetTransform().SetPositionAndRotation(
                 {0, -kSlotSpacing * static_cast<float>(k % 5), 0},
                 rotation::Euler(0, 15.0f * static_cast<float>(k % 24), 0));
+            level.flying.push_back(&piece.GetTransform());
             auto& mesh = piece.AddComponent<MeshCollider>();
             mesh.SetPoints(points);
             mesh.SetEnabled(false);

@@ -545,21 +545,31 @@ void PhysicsWorldImpl::SyncBody(BodyProxy& b) {
         mass = 1;
     }
     const int layer = CheckedLayer(b.owner->layer, b.reportedLayer, *b.owner, "Rigidbody");
-    const bool moved = t.WorldVersion() != b.seenVersion;
     bool rebuild = b.rebuild || mass != b.mass || rb.isKinematic != b.kinematic ||
                    rb.centerOfMass != b.centerOfMass || layer != b.layer;
+    bool teleport = rebuild;
+    bool movedByGame = false;
     Frame f;
-    if (moved || rebuild) {
+    if (t.WorldVersion() != b.seenVersion || rebuild) {
         f = FrameOf(t, rb.centerOfMass);
         b.seenVersion = t.WorldVersion();
-        rebuild = rebuild || f.scale != b.scale;
+        // The pose the last step wrote, with only the scale changed (a piece shrinking as it
+        // flies): the centre of mass keeps its course and the origin follows at write-back.
+        const bool poseKept = !b.kinematic && b.written && t.Position() == b.writtenPosition &&
+                              f.rotation == b.writtenRotation;
+        movedByGame = !poseKept;
+        teleport = teleport || movedByGame;
+        if (f.scale != b.scale) {
+            if (!b.children.empty())
+                rebuild = teleport = true;  // the compound's children sit at scaled offsets
+            b.scale = f.scale;
+        }
     }
     if (rebuild) {
         b.mass = mass;
         b.kinematic = rb.isKinematic;
         b.centerOfMass = rb.centerOfMass;
         b.layer = layer;
-        b.scale = f.scale;
         b.gravity = rb.useGravity;
         RebuildBody(b);
     }
@@ -569,13 +579,13 @@ void PhysicsWorldImpl::SyncBody(BodyProxy& b) {
         if (!b.kinematic)
             body.activate(true);
     }
-    if (moved || rebuild) {
+    if (teleport) {
         const btTransform pose = ToBt(f.origin, f.rotation);
         body.setWorldTransform(pose);
         // A kinematic body keeps its previous pose there: Bullet derives its velocity from it.
         if (!b.kinematic || rebuild)
             body.setInterpolationWorldTransform(pose);
-        if (moved && !b.kinematic)
+        if (movedByGame && !b.kinematic)
             body.activate(true);  // a moved body wakes up
         world.updateSingleAabb(&body);
     }
@@ -616,6 +626,9 @@ void PhysicsWorldImpl::WriteBack(BodyProxy& b) {
         Transform& t = b.owner->GetTransform();
         t.SetPositionAndRotation(position, q);
         b.seenVersion = t.WorldVersion();
+        b.writtenPosition = t.Position();
+        b.writtenRotation = t.Rotation();
+        b.written = true;
     }
     rb.velocity = b.syncedVelocity = ToGlm(body.getLinearVelocity());
     rb.angularVelocity = b.syncedAngularVelocity = ToGlm(body.getAngularVelocity());

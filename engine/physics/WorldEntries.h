@@ -94,6 +94,10 @@ struct BodyProxy : WorldEntry {
     bool gravity = true;
     glm::vec3 centerOfMass{0};
     glm::vec3 scale{1};
+    // The world pose the last write-back left on the transform.
+    bool written = false;
+    glm::vec3 writtenPosition{0};
+    glm::quat writtenRotation{1, 0, 0, 0};
     glm::vec3 syncedVelocity{0};
     glm::vec3 syncedAngularVelocity{0};
     uint64_t seenVersion = 0;

@@ -8,6 +8,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -112,7 +113,8 @@ struct FlightCase {
     const char* name;
     glm::vec3 position;         // of the piece's origin
     float yawDegrees;           // its rotation
-    float scale;                // uniform
+    float scale;                // uniform, at the start ...
+    float endScale;             // ... and after the second, changed evenly at every step
     glm::vec3 velocity;         // of the centre of mass
     glm::vec3 angularVelocity;  // rad/s, world axes
 };
@@ -120,6 +122,23 @@ struct FlightCase {
 void PrintTo(const FlightCase& c, std::ostream* os) {
     *os << c.name;
 }
+
+// Sets its object's uniform scale at every fixed step, from `from` at the first step to `to`
+// at the last (as the shrink tween of a flying piece does).
+class ScaleRamp : public Component {
+public:
+    ScaleRamp(float f, float t, int n) : from(f), to(t), steps(n) {}
+    void FixedStep() override {
+        const float k =
+            static_cast<float>(std::min(step++, steps - 1)) / static_cast<float>(steps - 1);
+        GetTransform().SetLocalScale(glm::vec3(from + (to - from) * k));
+    }
+
+private:
+    float from, to;
+    int steps;
+    int step = 0;
+};
 
 class FlyingPieceTest : public ::testing::TestWithParam<FlightCase> {};
 
@@ -137,14 +156,17 @@ TEST_P(FlyingPieceTest, PoseAfterOneSecondFollowsTheOffsetCentre) {
     body.useGravity = false;
     body.velocity = c.velocity;
     body.angularVelocity = c.angularVelocity;
+    piece.Owner().AddComponent<ScaleRamp>(c.scale, c.endScale, 50);
 
     h.RunFrames(50, kStep);
 
     // Kinematics: the centre moves in a straight line; the body turns about it at a constant
-    // rate about world axes; the origin is the centre minus the turned, scaled offset.
-    const glm::vec3 offset = c.scale * glm::vec3(-1.5f, 0, 0);
+    // rate about world axes; the origin is the centre minus the turned, scaled offset. A
+    // change of scale alone leaves the centre on its course.
     const glm::quat q0 = Yaw(c.yawDegrees);
-    const glm::vec3 centre = c.position + q0 * offset + c.velocity * 1.0f;
+    const glm::vec3 centre =
+        c.position + q0 * (c.scale * glm::vec3(-1.5f, 0, 0)) + c.velocity * 1.0f;
+    const glm::vec3 offset = c.endScale * glm::vec3(-1.5f, 0, 0);
     const float rate = glm::length(c.angularVelocity);
     const glm::quat turn =
         rate > 0 ? glm::angleAxis(rate * 1.0f, c.angularVelocity / rate) : glm::quat(1, 0, 0, 0);
@@ -165,13 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FlyingPieceTest,
     ::testing::Values(
         // Spinning in place about the vertical: the origin circles the centre of mass.
-        FlightCase{"spin_only", {0, 0, 0}, 0, 1, {0, 0, 0}, {0, 2, 0}},
+        FlightCase{"spin_only", {0, 0, 0}, 0, 1, 1, {0, 0, 0}, {0, 2, 0}},
         // Thrown sideways and sinking, tumbling about all three axes.
         FlightCase{
-            "thrown_and_tumbling", {0, -4.7f, 0}, 37, 1, {-4.2f, -1, 2.9f}, {1.2f, -2.5f, 0.7f}},
-        FlightCase{"straight_flight", {1, 2, 3}, 120, 1, {0, -1, 5.5f}, {0, 0, 0}},
+            "thrown_and_tumbling", {0, -4.7f, 0}, 37, 1, 1, {-4.2f, -1, 2.9f}, {1.2f, -2.5f, 0.7f}},
+        FlightCase{"straight_flight", {1, 2, 3}, 120, 1, 1, {0, -1, 5.5f}, {0, 0, 0}},
         // A scaled piece: the centre of mass is a local point, so it scales too.
-        FlightCase{"half_size", {0, 1, 0}, -15, 0.5f, {3, -1, 0}, {-3, 0.5f, 2}}),
+        FlightCase{"half_size", {0, 1, 0}, -15, 0.5f, 0.5f, {3, -1, 0}, {-3, 0.5f, 2}},
+        // Shrinking while it flies and tumbles: the centre keeps its course.
+        FlightCase{
+            "shrinking", {0, -2.3f, 0}, 75, 1, 0.2f, {-5.5f, -1, 0.4f}, {2.1f, 1.4f, -2.8f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
