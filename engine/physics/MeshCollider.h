@@ -1,8 +1,9 @@
 #pragma once
 // The convex hull of a set of local points (typically a mesh's vertices), offset by the
 // collider's centre and scaled per axis by the object's lossy scale. Colliders with the same
-// points and scale share one hull in the physics world. Points that span no volume give a
-// collider without a shape: the world logs it once and the collider touches nothing.
+// points and scale share one hull in the physics world. Points that span no volume (or are
+// not finite) give a collider without a shape: the world logs it once and the collider
+// touches nothing. Closest points still work on a flat hull.
 
 #include "engine/physics/Collider.h"
 

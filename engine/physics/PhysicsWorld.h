@@ -9,6 +9,8 @@
 // and did not at the previous step. Both objects' active and enabled components are called
 // (each gets the other object's collider), pairs in the order of their colliders' creation.
 // A collider disabled or destroyed during delivery gets no further calls in that step.
+// Solid colliders push each other when at least one belongs to a dynamic (non-kinematic)
+// body. Colliders on the same object never meet.
 //
 // Created on first use (`Engine::Service<PhysicsWorld>()`) by colliders and bodies.
 

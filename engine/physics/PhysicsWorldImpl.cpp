@@ -276,8 +276,9 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p) {
     p.attachDirty = false;
     if (!p.shape.Valid()) {
         if (!p.reportedNoShape) {
-            Log::Errorf("Collider on '{}': its shape spans no volume; it touches nothing",
-                        p.owner->name);
+            Log::Errorf(
+                "Collider on '{}': its shape is empty, flat or not finite; it touches nothing",
+                p.owner->name);
             p.reportedNoShape = true;
         }
         return;

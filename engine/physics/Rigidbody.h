@@ -7,8 +7,10 @@
 // (teleports) the body at the next physics step, keeping its velocities; after each step the
 // physics world writes a dynamic body's pose back to the transform. `velocity` and
 // `angularVelocity` mirror the simulation: they hold the values after the last step, and a
-// value written by game code takes effect at the next step. A kinematic body follows its
-// transform and pushes dynamic bodies without being pushed; its velocities are not used.
+// value written by game code takes effect at the next step. A change of the object's scale
+// alone (a shrinking piece) keeps the centre of mass on its course; the origin follows the
+// scaled `centerOfMass` offset. A kinematic body follows its transform and pushes dynamic
+// bodies without being pushed; its velocities are not used.
 
 #include "engine/core/Component.h"
 

@@ -8,6 +8,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine::physics_detail {
@@ -136,7 +137,10 @@ std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3
     }
 
     auto made = std::make_shared<HullShapes>();
-    if (!scaled.empty()) {
+    const bool finite = std::all_of(scaled.begin(), scaled.end(), [](const glm::vec3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+    if (!scaled.empty() && finite) {
         btConvexHullComputer exact;
         exact.compute(&scaled[0].x, sizeof(glm::vec3), static_cast<int>(scaled.size()), 0, 0);
         made->exact =

@@ -19,7 +19,7 @@ namespace engine::physics_detail {
 // One convex hull. Bullet rounds a hull by its collision margin; `collision` is the exact hull
 // shrunk by that margin, so the rounded shape has the exact hull's faces. `exact` is the
 // hull itself with no margin, for closest-point queries. `collision` is null when the points
-// span no volume; `exact` is null when there are no points at all.
+// span no volume; `exact` is null when there are no points at all or one is not finite.
 struct HullShapes {
     std::unique_ptr<btConvexHullShape> collision;
     std::unique_ptr<btConvexHullShape> exact;

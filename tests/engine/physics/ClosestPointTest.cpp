@@ -11,7 +11,7 @@ using namespace physics_test;
 
 namespace {
 
-enum class Shape { Sphere, Box, CapsuleY, CapsuleX, CubeHull, PieceHull };
+enum class Shape { Sphere, Box, CapsuleY, CapsuleX, CubeHull, FlatHull, PieceHull };
 
 struct ClosestCase {
     const char* name;
@@ -56,6 +56,11 @@ Collider& MakeShape(SceneObject& o, Shape shape) {
                     for (float z : {-0.5f, 0.5f})
                         corners.emplace_back(x, y, z);
             c.SetPoints(corners);
+            return c;
+        }
+        case Shape::FlatHull: {
+            auto& c = o.AddComponent<MeshCollider>();
+            c.SetPoints({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}});
             return c;
         }
         case Shape::PieceHull:
@@ -143,6 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 1, 1},
                     {0.1f, 0.2f, 0.3f},
                     {0.1f, 0.2f, 0.3f}},
+        // A flat hull touches nothing, but its nearest point is still the square's.
+        ClosestCase{"flat_hull_above",
+                    Shape::FlatHull,
+                    {0, 0, 0},
+                    0,
+                    {1, 1, 1},
+                    {0.2f, 2, 0.1f},
+                    {0.2f, 0, 0.1f}},
+        ClosestCase{
+            "flat_hull_beside", Shape::FlatHull, {0, 0, 0}, 0, {1, 1, 1}, {3, 1, 0}, {0.5f, 0, 0}},
         // The piece: top face at 0, outer edge at radius 2.4 with a vertex on the -x axis.
         ClosestCase{
             "piece_top", Shape::PieceHull, {0, 0, 0}, 0, {1, 1, 1}, {-1.5f, 1, 0}, {-1.5f, 0, 0}},
