@@ -164,8 +164,9 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Collider& c) {
     p->transform = &c.GetTransform();
     p->serial = c.Serial();
     p->index = colliders.size();
-    for (Rigidbody* rb : p->owner->GetComponents<Rigidbody>()) {
-        if (rb->proxy)
+    for (size_t i = 0; i < p->owner->ComponentCount(); ++i) {
+        auto* rb = dynamic_cast<Rigidbody*>(&p->owner->GetComponentAt(i));
+        if (rb && rb->proxy)
             p->ownerBody = rb->proxy;
     }
     c.world = &owner;
@@ -193,8 +194,9 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Rigidbody& rb) {
     if (rb.proxy)
         return;
     SceneObject& object = rb.Owner();
-    for (Rigidbody* other : object.GetComponents<Rigidbody>()) {
-        if (other != &rb && other->proxy) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* other = dynamic_cast<Rigidbody*>(&object.GetComponentAt(i));
+        if (other && other != &rb && other->proxy) {
             Log::Errorf(
                 "Rigidbody on '{}': the object already has an enabled body; this one is "
                 "ignored",
@@ -216,10 +218,12 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Rigidbody& rb) {
     b->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     const float never = std::numeric_limits<float>::quiet_NaN();
     b->syncedVelocity = b->syncedAngularVelocity = glm::vec3(never);  // pushed at the first sync
-    for (auto& p : colliders) {
-        if (p->owner == &object) {
-            p->ownerBody = b.get();
-            p->attachDirty = true;
+    // Every component of the object, those waiting for their destruction included.
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* c = dynamic_cast<Collider*>(&object.GetComponentAt(i));
+        if (c && c->proxy) {
+            c->proxy->ownerBody = b.get();
+            c->proxy->attachDirty = true;
         }
     }
     rb.world = &owner;
@@ -237,10 +241,12 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rb) {
         c->attachDirty = true;
     }
     b->children.clear();
-    for (auto& p : colliders) {
-        if (p->ownerBody == b) {
-            p->ownerBody = nullptr;
-            p->attachDirty = true;
+    SceneObject& object = *b->owner;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* c = dynamic_cast<Collider*>(&object.GetComponentAt(i));
+        if (c && c->proxy && c->proxy->ownerBody == b) {
+            c->proxy->ownerBody = nullptr;
+            c->proxy->attachDirty = true;
         }
     }
     rb.proxy = nullptr;
