@@ -12,6 +12,10 @@ packages=(
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   # audio
   libsdl2-dev libsdl2-mixer-dev
+  # sound generation
+  libstb-dev
+  # physics
+  libbullet-dev
   # window, rendering, text
   libsdl2-dev libgles-dev libegl-dev libfreetype-dev fonts-wqy-microhei libstb-dev xvfb xauth
 )
