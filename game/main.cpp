@@ -108,8 +108,8 @@ int DumpTower(const Options& options) {
     engine::EngineSettings settings;
     settings.seed = options.seed.value_or(1);
     engine::Engine engine(settings);
-    engine::Prefs::Use(OpenStore(options, true));
     if (!PrepareGame(engine, options)) return 1;
+    engine::Prefs::Use(OpenStore(options, true));
     ApplyLevelFlag(options);
     engine.scenes.LoadSceneImmediately(SampleScene::name);
     engine::HeadlessRunner runner(engine);
@@ -144,9 +144,9 @@ int Run(Options options) {
     settings.seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Engine engine(settings);
+    if (!PrepareGame(engine, options)) return 1;
     // A script starts from a fresh store unless it is given one.
     engine::Prefs::Use(OpenStore(options, script.has_value()));
-    if (!PrepareGame(engine, options)) return 1;
 
     engine::HeadlessRunner runner(engine);
     const uint64_t frames = options.frames.value_or(kDefaultHeadlessFrames);

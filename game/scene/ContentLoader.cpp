@@ -41,6 +41,20 @@ int SegmentAt(float degrees) {
     return static_cast<int>(a / kSegmentDegrees) % ContentLoader::segmentCount;
 }
 
+// The entry labelled with its name when it has one: platforms[3] "zigzag".
+ContentNode Named(const ContentNode& node) {
+    if (node.Has("name") && node.Json()["name"].is_string()) {
+        return node.Labelled(node.Json()["name"].get<std::string>());
+    }
+    return node;
+}
+
+std::vector<ContentNode> NamedElements(const ContentNode& array) {
+    std::vector<ContentNode> out;
+    for (const ContentNode& e : array.Elements()) out.push_back(Named(e));
+    return out;
+}
+
 std::string UniqueName(const ContentNode& node, std::set<std::string>& names, const char* kind) {
     std::string name = node.Field("name").String();
     if (name.empty()) node.Field("name").Fail("a name must not be empty");
@@ -244,7 +258,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> names;
-    std::vector<ContentNode> platformNodes = root.Field("platforms").Elements();
+    std::vector<ContentNode> platformNodes = NamedElements(root.Field("platforms"));
     for (const ContentNode& p : platformNodes) g.platforms.push_back(ReadPlatform(p, names));
     if (g.platforms.empty()) root.Field("platforms").Fail("at least one platform template is needed");
     const PlatformRecipe& first = g.platforms.front();
@@ -276,12 +290,12 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> fireballNames;
-    for (const ContentNode& f : root.Field("fireballs").Elements()) {
+    for (const ContentNode& f : NamedElements(root.Field("fireballs"))) {
         UniqueName(f, fireballNames, "fireball");
         g.fireballs.push_back(ReadUnit(f, true));
     }
     std::set<std::string> unitNames;
-    std::vector<ContentNode> unitNodes = root.Field("units").Elements();
+    std::vector<ContentNode> unitNodes = NamedElements(root.Field("units"));
     for (const ContentNode& u : unitNodes) {
         UniqueName(u, unitNames, "unit");
         UnitRecipe unit = ReadUnit(u, false);
@@ -299,7 +313,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> bonusNames;
-    for (const ContentNode& b : root.Field("bonuses").Elements()) {
+    for (const ContentNode& b : NamedElements(root.Field("bonuses"))) {
         UniqueName(b, bonusNames, "bonus");
         g.bonuses.push_back(ReadBonus(b));
     }
@@ -316,7 +330,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> wallNames;
-    for (const ContentNode& w : root.Field("walls").Elements()) {
+    for (const ContentNode& w : NamedElements(root.Field("walls"))) {
         UniqueName(w, wallNames, "wall");
         g.walls.push_back(RecipeReader::Model(w));
     }
@@ -346,7 +360,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> skinNames;
-    std::vector<ContentNode> skins = root.Field("skins").Elements();
+    std::vector<ContentNode> skins = NamedElements(root.Field("skins"));
     if (skins.size() != static_cast<size_t>(skinCount)) {
         root.Field("skins").Fail(fmt::format("expected {} skins, found {}", skinCount, skins.size()));
     }
@@ -365,12 +379,12 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
 
     CheckModel(g, root.Field("platformEnd"), g.platformEnd);
     for (size_t i = 0; i < g.units.size(); ++i) CheckModel(g, unitNodes[i], g.units[i].model);
-    std::vector<ContentNode> fireballNodes = root.Field("fireballs").Elements();
+    std::vector<ContentNode> fireballNodes = NamedElements(root.Field("fireballs"));
     for (size_t i = 0; i < g.fireballs.size(); ++i) CheckModel(g, fireballNodes[i], g.fireballs[i].model);
-    std::vector<ContentNode> bonusNodes = root.Field("bonuses").Elements();
+    std::vector<ContentNode> bonusNodes = NamedElements(root.Field("bonuses"));
     for (size_t i = 0; i < g.bonuses.size(); ++i) CheckModel(g, bonusNodes[i], g.bonuses[i].model);
     CheckModel(g, coin, g.bonusCoin.model);
-    std::vector<ContentNode> wallNodes = root.Field("walls").Elements();
+    std::vector<ContentNode> wallNodes = NamedElements(root.Field("walls"));
     for (size_t i = 0; i < g.walls.size(); ++i) CheckModel(g, wallNodes[i], g.walls[i]);
     CheckModel(g, cage, g.cage);
     CheckModel(g, cageUnit, g.cageUnit.model);
