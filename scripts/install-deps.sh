@@ -14,6 +14,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   # sound generation
   libstb-dev
+  # physics
+  libbullet-dev
 )
 
 missing=()

@@ -1,0 +1,108 @@
+#pragma once
+// Internal: the Bullet world behind PhysicsWorld and the mirror of the scene in it.
+//
+// Colliders and bodies register on enable and unregister on disable; their Bullet objects
+// are created at the next step's sync and destroyed at once on unregistering. Where a
+// collider's shape goes:
+//  - a solid collider on an object with a registered Rigidbody: a child of the body's compound;
+//  - another solid collider with a parent: a child of the static group of that parent and
+//    layer (one compound object at the parent's frame);
+//  - any other collider (triggers, static solids at the root): a collision object of its own.
+// Triggers never form broadphase pairs: each step a contact test per trigger finds what
+// overlaps it.
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeLibrary.h"
+#include "engine/physics/TriggerTracker.h"
+#include "engine/physics/WorldEntries.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine::physics_detail {
+
+class PhysicsWorldImpl;
+
+// Broadphase pairs for the solver: solid against solid, one of them a dynamic body with a
+// shape, on layers that meet.
+struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorldImpl* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                 btBroadphaseProxy* proxy1) const override;
+};
+
+class PhysicsWorldImpl {
+public:
+    explicit PhysicsWorldImpl(const glm::vec3& gravity);
+    ~PhysicsWorldImpl();
+    PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+    PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+    void Register(PhysicsWorld& owner, Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(PhysicsWorld& owner, Rigidbody& rigidbody);
+    void Unregister(Rigidbody& rigidbody);
+
+    void Step(float dt);
+
+    void SetGravity(const glm::vec3& g);
+    glm::vec3 Gravity() const { return gravity; }
+    void SetLayersMeet(int a, int b, bool meet);
+    bool LayersMeet(int a, int b) const { return (layerMasks[a] >> b) & 1u; }
+
+    glm::vec3 ClosestPoint(const Collider& collider, const glm::vec3& worldPoint);
+
+    // Rigidbody operations on a registered body.
+    void StopMotion(BodyProxy& b, bool sleep);
+    void WakeUp(BodyProxy& b);
+    bool IsSleeping(const BodyProxy& b) const;
+
+    size_t ColliderCount() const { return colliders.size(); }
+    size_t BodyCount() const { return bodies.size(); }
+
+private:
+    friend struct TriggerQuery;
+
+    void SyncGroupFrame(StaticGroup& g);
+    void FinishGroup(StaticGroup& g);
+    StaticGroup& GroupFor(const Transform& parent, int layer);
+    void RemoveFromGroup(ColliderProxy& p);
+    void RefreshFrame(ColliderProxy& p);
+    void SyncCollider(ColliderProxy& p);
+    void SyncBody(BodyProxy& b);
+    void WriteBack(BodyProxy& b);
+    void UpdateStandalonePose(ColliderProxy& p);
+    void Attach(ColliderProxy& p);
+    void Detach(ColliderProxy& p);
+    void TakeOutOfWorld(BodyProxy& b);
+    void RebuildBody(BodyProxy& b);
+    void FindTriggerPairs();
+    void DeliverTriggerEnters(const std::vector<TriggerPair>& entered);
+    int CheckedLayer(int layer, bool& reported, const SceneObject& owner, const char* what);
+
+    // Declared in construction order; the Bullet world goes before what it uses.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+
+    ShapeLibrary shapes;
+    TriggerTracker triggers;
+    std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    std::vector<std::unique_ptr<StaticGroup>> groups;
+    std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
+    std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;
+    glm::vec3 gravity;
+    std::vector<Ref<Component>> receivers;  // reused by trigger delivery
+};
+
+}  // namespace engine::physics_detail

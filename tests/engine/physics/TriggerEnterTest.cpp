@@ -1,0 +1,289 @@
+// Trigger enters: a trigger falling through a platform piece (also on a turned tower),
+// disabled colliders, overlaps that stay or come back, and callbacks that disable or destroy
+// colliders while the enters of a step are being delivered.
+
+#include "tests/engine/physics/PhysicsFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace physics_test;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+struct FallCase {
+    const char* name;
+    float startHeight;     // of the ball's centre
+    int changeBeforeStep;  // the tower and piece take their pose just before this step
+    float towerYaw;        // degrees
+    float pieceYaw;        // degrees, the piece's own turn inside the tower
+    float towerScale;      // uniform
+    float ballYaw;         // the ball falls at this yaw ...
+    float ballRadius;      // ... and this distance from the tower axis
+    bool expectEnter;
+};
+
+void PrintTo(const FallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FallThroughPieceTest : public ::testing::TestWithParam<FallCase> {};
+
+TEST_P(FallThroughPieceTest, EntersOnceAtTheFirstOverlapWhereThePieceIs) {
+    const FallCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    SceneObject& tower = SceneObject::Create("tower");
+    // Pieces elsewhere on the ring come first: the touched piece is not the first of its
+    // platform's pieces.
+    for (float yaw : {90.0f, 180.0f, 270.0f}) {
+        MakePiece("decoy", &tower.GetTransform()).GetTransform().SetLocalRotation(Yaw(yaw));
+    }
+    MeshCollider& piece = MakePiece("piece", &tower.GetTransform());
+    const glm::vec3 above = Yaw(c.ballYaw) * glm::vec3(-c.ballRadius, 0, 0);
+    SphereCollider& ball = MakeBall("ball", above + glm::vec3(0, c.startHeight, 0));
+    ball.Owner().AddComponent<ConstantFall>(15.0f);
+    ball.Owner().AddComponent<EnterRecorder>(log);
+
+    // Reference: 0.3 per step; the ball (radius 0.25) first overlaps the slab (top 0, bottom
+    // -0.4 scaled) at the first height strictly between the two, widened by the radius.
+    const int steps = 20;
+    const float bottom = -0.4f * c.towerScale;
+    float expectedHeight = NAN;
+    for (int k = 1; k <= steps; ++k) {
+        const float y = c.startHeight - 0.3f * static_cast<float>(k);
+        if (y < 0.25f && y > bottom - 0.25f) {
+            expectedHeight = y;
+            break;
+        }
+    }
+
+    for (int k = 1; k <= steps; ++k) {
+        if (k == c.changeBeforeStep) {
+            tower.GetTransform().SetRotation(Yaw(c.towerYaw));
+            tower.GetTransform().SetLocalScale(glm::vec3(c.towerScale));
+            piece.GetTransform().SetLocalRotation(Yaw(c.pieceYaw));
+        }
+        h.RunFrames(1, kStep);
+    }
+
+    EXPECT_NEAR(ball.GetTransform().Position().y, c.startHeight - 0.3f * steps, 1e-4);
+    if (c.expectEnter) {
+        ASSERT_EQ(log.calls, Calls{"ball->piece"});
+        EXPECT_NEAR(log.heights[0], expectedHeight, 1e-4);
+    } else {
+        EXPECT_EQ(log.calls, Calls{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FallThroughPieceTest,
+    ::testing::Values(
+        // Every phase of the 0.3 steps against the slab: the ball never passes unseen.
+        FallCase{"phase_000", 2.00f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_007", 2.07f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_014", 2.14f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_021", 2.21f, 1, 0, 0, 1, 0, 1.5f, true},
+        FallCase{"phase_028", 2.28f, 1, 0, 0, 1, 0, 1.5f, true},
+        // The tower turned by 37°: the piece is where the turn put it, and no longer at yaw 0.
+        FallCase{"turned_ball_over_turned_piece", 2.0f, 1, 37, 0, 1, 37, 1.5f, true},
+        FallCase{"turned_ball_over_old_place", 2.0f, 1, 37, 0, 1, 0, 1.5f, false},
+        FallCase{"turned_other_way", 2.0f, 1, -37, 0, 1, -37, 1.5f, true},
+        // Turned while the ball is already falling: the piece follows its parent.
+        FallCase{"turned_midway_ball_over_turned_piece", 2.0f, 4, 37, 0, 1, 37, 1.5f, true},
+        FallCase{"turned_midway_ball_over_old_place", 2.0f, 4, 37, 0, 1, 0, 1.5f, false},
+        // The piece turned inside the tower, and both turned.
+        FallCase{"piece_turned_midway_ball_over_it", 2.0f, 4, 0, 37, 1, 37, 1.5f, true},
+        FallCase{"piece_turned_midway_ball_over_old_place", 2.0f, 4, 0, 37, 1, 0, 1.5f, false},
+        FallCase{"tower_and_piece_turned", 2.0f, 4, 20, 17, 1, 37, 1.5f, true},
+        // A tower scaled twice: the piece spans radius 1.2 to 4.8 and is 0.8 thick. At
+        // radius 3 the ball misses the unscaled piece.
+        FallCase{"tower_scaled", 2.0f, 1, 0, 0, 2, 0, 3.0f, true},
+        FallCase{"tower_scaled_midway", 2.0f, 4, 0, 0, 2, 0, 3.0f, true},
+        FallCase{"tower_not_scaled_ball_outside", 2.0f, 1, 0, 0, 1, 0, 3.0f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- which colliders take part ----
+
+struct ParticipationCase {
+    const char* name;
+    void (*setUp)(SphereCollider& ball, MeshCollider& piece);
+    Calls expected;
+};
+
+void PrintTo(const ParticipationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ParticipationTest : public ::testing::TestWithParam<ParticipationCase> {};
+
+TEST_P(ParticipationTest, OnlyEnabledPairsWithATriggerEnter) {
+    const ParticipationCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    MeshCollider& piece = MakePiece("piece", nullptr);
+    piece.Owner().AddComponent<EnterRecorder>(log);
+    // Overlapping the piece's top face by 0.15 from the start.
+    SphereCollider& ball = MakeBall("ball", OnRing(0) + glm::vec3(0, 0.1f, 0));
+    ball.Owner().AddComponent<EnterRecorder>(log);
+    c.setUp(ball, piece);
+    h.RunFrames(5, kStep);
+    EXPECT_EQ(log.calls, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticipationTest,
+    ::testing::Values(
+        // Both objects hear of the pair once, the earlier-created collider's object first.
+        ParticipationCase{
+            "both_enabled", [](SphereCollider&, MeshCollider&) {}, {"piece->ball", "ball->piece"}},
+        ParticipationCase{"piece_collider_disabled",
+                          [](SphereCollider&, MeshCollider& p) { p.SetEnabled(false); },
+                          {}},
+        ParticipationCase{"ball_collider_disabled",
+                          [](SphereCollider& b, MeshCollider&) { b.SetEnabled(false); },
+                          {}},
+        ParticipationCase{"piece_object_inactive",
+                          [](SphereCollider&, MeshCollider& p) { p.Owner().SetActive(false); },
+                          {}},
+        // Two triggers are still one pair.
+        ParticipationCase{"both_triggers",
+                          [](SphereCollider&, MeshCollider& p) { p.isTrigger = true; },
+                          {"piece->ball", "ball->piece"}},
+        // Solid against solid is a contact for the solver, never an enter.
+        ParticipationCase{"neither_a_trigger",
+                          [](SphereCollider& b, MeshCollider&) { b.isTrigger = false; },
+                          {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TriggerEnterTest, StayingOverlapEntersOnceAndEveryNewOverlapAgain) {
+    testing_support::EngineHarness h;
+    EnterLog log;
+    MeshCollider& piece = MakePiece("piece", nullptr);
+    SphereCollider& ball = MakeBall("ball", OnRing(0) + glm::vec3(0, 0.1f, 0));
+    ball.Owner().AddComponent<EnterRecorder>(log);
+    Transform& t = ball.GetTransform();
+
+    h.RunFrames(10, kStep);
+    EXPECT_EQ(log.calls.size(), 1u) << "staying inside";
+
+    t.SetPosition(OnRing(0) + glm::vec3(0, 2, 0));
+    h.RunFrames(3, kStep);
+    EXPECT_EQ(log.calls.size(), 1u) << "apart";
+
+    t.SetPosition(OnRing(0) + glm::vec3(0, -0.2f, 0));
+    h.RunFrames(3, kStep);
+    EXPECT_EQ(log.calls.size(), 2u) << "back inside";
+
+    // A collider that leaves the world and comes back makes a new pair.
+    piece.SetEnabled(false);
+    piece.SetEnabled(true);
+    h.RunFrames(3, kStep);
+    EXPECT_EQ(log.calls.size(), 3u) << "re-enabled while overlapping";
+}
+
+// ---- callbacks changing the delivery in progress ----
+
+// The hero's first recorder acts when it hears of "a"; the pairs of the step are (hero, a)
+// and (hero, b), delivered in that order.
+enum class Action {
+    None,
+    DisableOtherCollider,
+    DisableOwnCollider,
+    DestroyOther,
+    DestroyOwnObject,
+    DeactivateOther,
+    DisableOtherRecorder
+};
+
+struct DeliveryCase {
+    const char* name;
+    Action action;
+    Calls expected;
+};
+
+void PrintTo(const DeliveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeliveryTest : public ::testing::TestWithParam<DeliveryCase> {};
+
+TEST_P(DeliveryTest, ACallbackStopsFurtherCallsForWhatItTookAway) {
+    const DeliveryCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    SphereCollider& hero = MakeBall("hero", {0, 0, 0});
+    SceneObject& a = SceneObject::Create("a");
+    a.GetTransform().SetPosition({-0.3f, 0, 0});
+    BoxCollider& aBox = a.AddComponent<BoxCollider>();
+    aBox.size = glm::vec3(0.5f);
+    EnterRecorder& aRecorder = a.AddComponent<EnterRecorder>(log);
+    SceneObject& b = SceneObject::Create("b");
+    b.GetTransform().SetPosition({0.3f, 0, 0});
+    b.AddComponent<BoxCollider>().size = glm::vec3(0.5f);
+    b.AddComponent<EnterRecorder>(log);
+
+    Engine& engine = h.Engine();
+    SceneObject& heroObject = hero.Owner();
+    heroObject.AddComponent<EnterRecorder>(log, "hero", [&](Collider& other) {
+        if (&other.Owner() != &a)
+            return;
+        switch (c.action) {
+            case Action::None:
+                break;
+            case Action::DisableOtherCollider:
+                other.SetEnabled(false);
+                break;
+            case Action::DisableOwnCollider:
+                hero.SetEnabled(false);
+                break;
+            case Action::DestroyOther:
+                engine.Destroy(a);
+                break;
+            case Action::DestroyOwnObject:
+                engine.Destroy(heroObject);
+                break;
+            case Action::DeactivateOther:
+                a.SetActive(false);
+                break;
+            case Action::DisableOtherRecorder:
+                aRecorder.SetEnabled(false);
+                break;
+        }
+    });
+    heroObject.AddComponent<EnterRecorder>(log, "hero2");
+
+    h.RunFrames(1, kStep);
+    EXPECT_EQ(log.calls, c.expected);
+    h.RunFrames(2, kStep);
+    EXPECT_EQ(log.calls, c.expected) << "nothing more in later steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeliveryTest,
+    ::testing::Values(
+        DeliveryCase{"nothing_done",
+                     Action::None,
+                     {"hero->a", "hero2->a", "a->hero", "hero->b", "hero2->b", "b->hero"}},
+        DeliveryCase{"other_collider_disabled",
+                     Action::DisableOtherCollider,
+                     {"hero->a", "hero->b", "hero2->b", "b->hero"}},
+        DeliveryCase{"own_collider_disabled", Action::DisableOwnCollider, {"hero->a"}},
+        DeliveryCase{
+            "other_destroyed", Action::DestroyOther, {"hero->a", "hero->b", "hero2->b", "b->hero"}},
+        DeliveryCase{"own_object_destroyed", Action::DestroyOwnObject, {"hero->a"}},
+        DeliveryCase{"other_deactivated",
+                     Action::DeactivateOther,
+                     {"hero->a", "hero->b", "hero2->b", "b->hero"}},
+        // Only that component is skipped; the pair itself still stands.
+        DeliveryCase{"other_recorder_disabled",
+                     Action::DisableOtherRecorder,
+                     {"hero->a", "hero2->a", "hero->b", "hero2->b", "b->hero"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
