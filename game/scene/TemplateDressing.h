@@ -23,5 +23,7 @@ public:
     void Dress(engine::SceneObject& object, const PieceRecipe& piece, const void* meshKey);
 
 private:
+    void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe);
+
     const GameRecipes& recipes;
 };
