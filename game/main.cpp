@@ -1,6 +1,7 @@
 // The ringfall binary: parses the command line, sets up the engine and runs it.
 
 #include "engine/core/Core.h"
+#include "engine/platform/DebugRegistry.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/store/Prefs.h"
@@ -93,6 +94,12 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
         return false;
     }
     SampleScene::Register(engine);
+    // State dumps of scripted runs carry the tower as --dump-tower prints it.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
+        const Level* level = Level::instance.Get();
+        if (!level) return nullptr;
+        return nlohmann::json::parse(TowerDump::Describe(*level, GameContent::Of(engine)).dump());
+    });
     return true;
 }
 
