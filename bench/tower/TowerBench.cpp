@@ -56,8 +56,10 @@ size_t ObjectsPerLoad(int level) {
 void BM_LevelLoad(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));
     game.Load();
-    for (auto _ : state) game.Load();
-    state.counters["objects"] = static_cast<double>(game.engine->ObjectCount() - game.contentObjects);
+    for (auto _ : state)
+        game.Load();
+    state.counters["objects"] =
+        static_cast<double>(game.engine->ObjectCount() - game.contentObjects);
     state.counters["platforms"] = static_cast<double>(Level::instance->platfroms.size());
 }
 
@@ -66,8 +68,10 @@ void BM_BareObjectCreations(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
     std::vector<engine::SceneObject*> made(n);
     for (auto _ : state) {
-        for (size_t i = 0; i < n; ++i) made[i] = &engine::SceneObject::Create("object");
-        for (engine::SceneObject* o : made) engine.Destroy(*o);
+        for (size_t i = 0; i < n; ++i)
+            made[i] = &engine::SceneObject::Create("object");
+        for (engine::SceneObject* o : made)
+            engine.Destroy(*o);
         engine.Frame(kFrame);
     }
     state.counters["objects"] = static_cast<double>(n);
@@ -78,7 +82,9 @@ void BM_BareObjectCreations(benchmark::State& state) {
 int main(int argc, char** argv) {
     // Level 30: traps, units (walkers and mages) and sets; level 39: a cage level.
     for (int level : {30, 39}) {
-        benchmark::RegisterBenchmark("BM_LevelLoad", BM_LevelLoad)->Arg(level)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_LevelLoad", BM_LevelLoad)
+            ->Arg(level)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_BareObjectCreations", BM_BareObjectCreations)
             ->Arg(static_cast<int64_t>(ObjectsPerLoad(level)))
             ->Unit(benchmark::kMicrosecond);

@@ -12,9 +12,11 @@ public:
     std::shared_ptr<DecalSet> decals;
 
     void OnEnable() override {
-        if (decals) decals->Add(*this);
+        if (decals)
+            decals->Add(*this);
     }
     void OnDisable() override {
-        if (decals) decals->Remove(*this);
+        if (decals)
+            decals->Remove(*this);
     }
 };

@@ -19,12 +19,14 @@ public:
 
     // Appends `thing` unless it is already a member.
     void Add(T& thing) {
-        if (!Contains(thing)) items.emplace_back(&thing);
+        if (!Contains(thing))
+            items.emplace_back(&thing);
     }
     // Removes `thing` if it is a member; the others keep their order.
     void Remove(T& thing) {
         auto it = std::find(items.begin(), items.end(), engine::Ref<T>(&thing));
-        if (it != items.end()) items.erase(it);
+        if (it != items.end())
+            items.erase(it);
     }
     bool Contains(T& thing) const {
         return std::find(items.begin(), items.end(), engine::Ref<T>(&thing)) != items.end();

@@ -8,6 +8,10 @@ std::string Compose(std::string_view prefix, int32_t number) {
 }
 }  // namespace
 
-std::string StoreKeys::Purchased(int32_t skinIndex) { return Compose(purchasedPrefix, skinIndex); }
+std::string StoreKeys::Purchased(int32_t skinIndex) {
+    return Compose(purchasedPrefix, skinIndex);
+}
 
-std::string StoreKeys::Freedom(int32_t levelNumber) { return Compose(freedomPrefix, levelNumber); }
+std::string StoreKeys::Freedom(int32_t levelNumber) {
+    return Compose(freedomPrefix, levelNumber);
+}

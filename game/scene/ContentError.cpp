@@ -7,5 +7,7 @@ std::string Line(const std::string& file, const std::string& entry, const std::s
 }  // namespace
 
 ContentError::ContentError(std::string f, std::string e, std::string p)
-    : std::runtime_error(Line(f, e, p)), file(std::move(f)), entry(std::move(e)),
+    : std::runtime_error(Line(f, e, p)),
+      file(std::move(f)),
+      entry(std::move(e)),
       problem(std::move(p)) {}

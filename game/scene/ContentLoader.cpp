@@ -37,7 +37,8 @@ const char* SegmentName(Segment s) {
 
 int SegmentAt(float degrees) {
     float a = std::fmod(degrees, 360.0f);
-    if (a < 0) a += 360.0f;
+    if (a < 0)
+        a += 360.0f;
     return static_cast<int>(a / kSegmentDegrees) % ContentLoader::segmentCount;
 }
 
@@ -51,14 +52,17 @@ ContentNode Named(const ContentNode& node) {
 
 std::vector<ContentNode> NamedElements(const ContentNode& array) {
     std::vector<ContentNode> out;
-    for (const ContentNode& e : array.Elements()) out.push_back(Named(e));
+    for (const ContentNode& e : array.Elements())
+        out.push_back(Named(e));
     return out;
 }
 
 std::string UniqueName(const ContentNode& node, std::set<std::string>& names, const char* kind) {
     std::string name = node.Field("name").String();
-    if (name.empty()) node.Field("name").Fail("a name must not be empty");
-    if (!names.insert(name).second) node.Fail(fmt::format("a second {} named \"{}\"", kind, name));
+    if (name.empty())
+        node.Field("name").Fail("a name must not be empty");
+    if (!names.insert(name).second)
+        node.Fail(fmt::format("a second {} named \"{}\"", kind, name));
     return name;
 }
 
@@ -70,11 +74,16 @@ PlatformGeometry ReadGeometry(const ContentNode& n) {
     g.outerRadius = n.Field("outerRadius").Float(0.1f, 10.0f);
     g.thickness = n.Field("thickness").Float(0.01f, 2.0f);
     g.unitRadius = n.Field("unitRadius").Float(0.1f, 10.0f);
-    if (auto f = n.OptionalField("trapRaise")) g.trapRaise = f->Float(0.01f, 1.0f);
-    if (auto f = n.OptionalField("trapRidges")) g.trapRidges = f->Int(1, 8);
-    if (auto f = n.OptionalField("highTrapHeight")) g.highTrapHeight = f->Float(0.05f, 3.0f);
-    if (auto f = n.OptionalField("highTrapSpikes")) g.highTrapSpikes = f->Int(1, 8);
-    if (g.innerRadius >= g.outerRadius) n.Fail("innerRadius must be smaller than outerRadius");
+    if (auto f = n.OptionalField("trapRaise"))
+        g.trapRaise = f->Float(0.01f, 1.0f);
+    if (auto f = n.OptionalField("trapRidges"))
+        g.trapRidges = f->Int(1, 8);
+    if (auto f = n.OptionalField("highTrapHeight"))
+        g.highTrapHeight = f->Float(0.05f, 3.0f);
+    if (auto f = n.OptionalField("highTrapSpikes"))
+        g.highTrapSpikes = f->Int(1, 8);
+    if (g.innerRadius >= g.outerRadius)
+        n.Fail("innerRadius must be smaller than outerRadius");
     if (g.unitRadius <= g.innerRadius || g.unitRadius >= g.outerRadius) {
         n.Fail("unitRadius must lie between innerRadius and outerRadius");
     }
@@ -94,9 +103,10 @@ PlatformRecipe ReadPlatform(const ContentNode& n, std::set<std::string>& names) 
     for (size_t k = 0; k < text.size(); ++k) {
         char c = text[k];
         if (c != 'P' && c != 'T' && c != 'H' && c != '.') {
-            segments.Fail(fmt::format("segment {} is '{}'; use P (plain), T (trap), H (high trap) "
-                                      "or . (gap)",
-                                      k, c));
+            segments.Fail(
+                fmt::format("segment {} is '{}'; use P (plain), T (trap), H (high trap) "
+                            "or . (gap)",
+                            k, c));
         }
         p.segments.push_back(static_cast<Segment>(c));
     }
@@ -111,9 +121,10 @@ PlatformRecipe ReadPlatform(const ContentNode& n, std::set<std::string>& names) 
             r.distance = l.Field("distance").Float(0.0f, 360.0f);
             Segment under = p.segments[static_cast<size_t>(SegmentAt(r.angle))];
             if (under != Segment::Plain) {
-                l.Field("angle").Fail(fmt::format("a unit at {} degrees would stand on segment {}, "
-                                                  "a {}; locations must be on plain segments",
-                                                  r.angle, SegmentAt(r.angle), SegmentName(under)));
+                l.Field("angle").Fail(
+                    fmt::format("a unit at {} degrees would stand on segment {}, "
+                                "a {}; locations must be on plain segments",
+                                r.angle, SegmentAt(r.angle), SegmentName(under)));
             }
             p.locations.push_back(r);
         }
@@ -125,15 +136,17 @@ PlatformRecipe ReadPlatform(const ContentNode& n, std::set<std::string>& names) 
 // must not walk over a gap.
 void CheckWalk(const ContentNode& where, const PlatformRecipe& p, const LocationRecipe& l,
                const UnitRecipe& unit) {
-    if (unit.isMage || !unit.canMove) return;
+    if (unit.isMage || !unit.canMove)
+        return;
     const float step = 1.0f;  // degrees; segments are 15 wide
     for (float walked = 0.0f; walked <= l.distance; walked += step) {
         float at = l.angle + static_cast<float>(unit.direction) * walked;
         int k = SegmentAt(at);
         if (p.segments[static_cast<size_t>(k)] == Segment::Gap) {
-            where.Fail(fmt::format("unit \"{}\" placed at {} degrees would walk over the gap at "
-                                   "segment {} within its {} degrees",
-                                   unit.model.name, l.angle, k, l.distance));
+            where.Fail(
+                fmt::format("unit \"{}\" placed at {} degrees would walk over the gap at "
+                            "segment {} within its {} degrees",
+                            unit.model.name, l.angle, k, l.distance));
         }
     }
 }
@@ -145,16 +158,19 @@ UnitRecipe ReadUnit(const ContentNode& n, bool fireball) {
     u.isMage = n.Bool("isMage", false);
     if (auto d = n.OptionalField("direction")) {
         u.direction = d->Int(-1, 1);
-        if (u.direction == 0) d->Fail("direction must be 1 or -1");
+        if (u.direction == 0)
+            d->Fail("direction must be 1 or -1");
     }
     u.canMove = n.Bool("canMove", true);
-    if (fireball && u.isMage) n.Field("isMage").Fail("a fireball cannot be a mage");
+    if (fireball && u.isMage)
+        n.Field("isMage").Fail("a fireball cannot be a mage");
     if (u.isMage) {
         u.fireball = n.Field("fireball").String();
     } else if (n.Has("fireball")) {
         n.Field("fireball").Fail("only a mage throws fireballs");
     }
-    if (!u.model.root.collider) n.Fail("a unit needs a collider on its root (it is deadly)");
+    if (!u.model.root.collider)
+        n.Fail("a unit needs a collider on its root (it is deadly)");
     return u;
 }
 
@@ -174,7 +190,8 @@ BonusRecipe ReadBonus(const ContentNode& n) {
     } else {
         type.Fail(fmt::format("\"{}\" is not one of Speed, Armor, Coin, Time", t));
     }
-    if (!b.model.root.collider) n.Fail("a bonus needs a collider on its root (the hero touches it)");
+    if (!b.model.root.collider)
+        n.Fail("a bonus needs a collider on its root (the hero touches it)");
     return b;
 }
 
@@ -193,9 +210,10 @@ SkinRecipe ReadSkin(const ContentNode& n, int index, std::set<std::string>& name
         // Cage level L frees skin (L + 1) / 10 + 11; it becomes usable at level L + 1.
         int32_t required = (index - (ContentLoader::firstLevelSkin - 1)) * 10;
         if (s.price != required) {
-            price.Fail(fmt::format("level skin {} is freed on cage level {} and so becomes usable "
-                                   "at level {}; its price must be {}",
-                                   index, required - 1, required, required));
+            price.Fail(
+                fmt::format("level skin {} is freed on cage level {} and so becomes usable "
+                            "at level {}; its price must be {}",
+                            index, required - 1, required, required));
         }
     }
     return s;
@@ -210,15 +228,18 @@ void CheckMaterial(const GameRecipes& g, const ContentNode& where, const PieceRe
 
 void CheckModel(const GameRecipes& g, const ContentNode& where, const ModelRecipe& m) {
     CheckMaterial(g, where, m.root);
-    for (const PieceRecipe& c : m.children) CheckMaterial(g, where, c);
+    for (const PieceRecipe& c : m.children)
+        CheckMaterial(g, where, c);
 }
 
 std::vector<float> Weights(const ContentNode& record, const char* key, size_t templates,
                            const char* what) {
     std::vector<float> weights;
     auto field = record.OptionalField(key);
-    if (!field) return weights;
-    for (const ContentNode& w : field->Elements()) weights.push_back(w.Float(0.0f, 1e6f));
+    if (!field)
+        return weights;
+    for (const ContentNode& w : field->Elements())
+        weights.push_back(w.Float(0.0f, 1e6f));
     if (weights.size() > templates) {
         field->Fail(fmt::format("{} weights for {} {}", weights.size(), templates, what));
     }
@@ -226,7 +247,8 @@ std::vector<float> Weights(const ContentNode& record, const char* key, size_t te
 }
 
 LevelChances ReadRecord(const ContentNode& n, const GameRecipes& g) {
-    n.AllowOnly({"isBonus", "platformChances", "platformSetChances", "unitChances", "bonusChances"});
+    n.AllowOnly(
+        {"isBonus", "platformChances", "platformSetChances", "unitChances", "bonusChances"});
     LevelChances c;
     c.isBonus = n.Bool("isBonus", false);
     c.platformChances = Weights(n, "platformChances", g.platforms.size(), "platform templates");
@@ -259,15 +281,19 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
 
     std::set<std::string> names;
     std::vector<ContentNode> platformNodes = NamedElements(root.Field("platforms"));
-    for (const ContentNode& p : platformNodes) g.platforms.push_back(ReadPlatform(p, names));
-    if (g.platforms.empty()) root.Field("platforms").Fail("at least one platform template is needed");
+    for (const ContentNode& p : platformNodes)
+        g.platforms.push_back(ReadPlatform(p, names));
+    if (g.platforms.empty())
+        root.Field("platforms").Fail("at least one platform template is needed");
     const PlatformRecipe& first = g.platforms.front();
     for (int k : kHeroSegments) {
         if (first.segments[static_cast<size_t>(k)] != Segment::Plain) {
-            platformNodes.front().Field("segments").Fail(fmt::format(
-                "the first platform carries the hero at the start and after a revival: segment {} "
-                "must be plain",
-                k));
+            platformNodes.front()
+                .Field("segments")
+                .Fail(fmt::format("the first platform carries the hero at the start and after a "
+                                  "revival: segment {} "
+                                  "must be plain",
+                                  k));
         }
     }
 
@@ -286,7 +312,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     UniqueName(root.Field("platformEnd"), names, "platform");  // copies are told apart by name
     g.platformEnd = RecipeReader::Model(root.Field("platformEnd"));
     if (!g.platformEnd.root.collider) {
-        root.Field("platformEnd").Fail("the end platform needs a collider on its root (it carries End)");
+        root.Field("platformEnd")
+            .Fail("the end platform needs a collider on its root (it carries End)");
     }
 
     std::set<std::string> fireballNames;
@@ -308,7 +335,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         const PlatformRecipe& p = g.platforms[i];
         for (size_t l = 0; l < p.locations.size(); ++l) {
             ContentNode where = platformNodes[i].Field("locations").Elements()[l];
-            for (const UnitRecipe& u : g.units) CheckWalk(where, p, p.locations[l], u);
+            for (const UnitRecipe& u : g.units)
+                CheckWalk(where, p, p.locations[l], u);
         }
     }
 
@@ -324,9 +352,11 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         coin.Field("bonusType").Fail("the coin bonus must be of type Coin");
     }
     ContentNode limits = root.Field("bonusLimits");
-    for (const ContentNode& l : limits.Elements()) g.bonusLimits.push_back(l.Int());
+    for (const ContentNode& l : limits.Elements())
+        g.bonusLimits.push_back(l.Int());
     if (g.bonusLimits.size() != g.bonuses.size()) {
-        limits.Fail(fmt::format("{} limits for {} bonuses", g.bonusLimits.size(), g.bonuses.size()));
+        limits.Fail(
+            fmt::format("{} limits for {} bonuses", g.bonusLimits.size(), g.bonuses.size()));
     }
 
     std::set<std::string> wallNames;
@@ -334,11 +364,13 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         UniqueName(w, wallNames, "wall");
         g.walls.push_back(RecipeReader::Model(w));
     }
-    if (g.walls.empty()) root.Field("walls").Fail("at least one wall design is needed");
+    if (g.walls.empty())
+        root.Field("walls").Fail("at least one wall design is needed");
 
     ContentNode cage = root.Field("cage");
     g.cage = RecipeReader::Model(cage);
-    if (!g.cage.root.collider) cage.Fail("the cage needs a collider on its root (it carries Cage and End)");
+    if (!g.cage.root.collider)
+        cage.Fail("the cage needs a collider on its root (it carries Cage and End)");
     ContentNode cageUnit = root.Field("cageUnit");
     g.cageUnit.model = RecipeReader::Model(cageUnit, {"bubble"});
     g.cageUnit.bubble = cageUnit.Field("bubble").String();
@@ -355,14 +387,16 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         cageUnit.Field("bubble").Fail(fmt::format("no child is named \"{}\"", g.cageUnit.bubble));
     }
     if (!meshBeforeBubble) {
-        cageUnit.Fail("the character's mesh must come before the bubble (the first mesh found "
-                      "wears the freed skin)");
+        cageUnit.Fail(
+            "the character's mesh must come before the bubble (the first mesh found "
+            "wears the freed skin)");
     }
 
     std::set<std::string> skinNames;
     std::vector<ContentNode> skins = NamedElements(root.Field("skins"));
     if (skins.size() != static_cast<size_t>(skinCount)) {
-        root.Field("skins").Fail(fmt::format("expected {} skins, found {}", skinCount, skins.size()));
+        root.Field("skins").Fail(
+            fmt::format("expected {} skins, found {}", skinCount, skins.size()));
     }
     for (size_t i = 0; i < skins.size(); ++i) {
         g.skins.push_back(ReadSkin(skins[i], static_cast<int>(i), skinNames));
@@ -371,21 +405,27 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     for (const ContentNode& t : root.Field("themes").Elements()) {
         g.themes.push_back(RecipeReader::Texture(t));
     }
-    if (g.themes.empty()) root.Field("themes").Fail("at least one theme texture is needed");
+    if (g.themes.empty())
+        root.Field("themes").Fail("at least one theme texture is needed");
     for (const ContentNode& t : root.Field("splatColors").Elements()) {
         g.splatColors.push_back(RecipeReader::Texture(t));
     }
-    if (g.splatColors.empty()) root.Field("splatColors").Fail("at least one splat texture is needed");
+    if (g.splatColors.empty())
+        root.Field("splatColors").Fail("at least one splat texture is needed");
 
     CheckModel(g, root.Field("platformEnd"), g.platformEnd);
-    for (size_t i = 0; i < g.units.size(); ++i) CheckModel(g, unitNodes[i], g.units[i].model);
+    for (size_t i = 0; i < g.units.size(); ++i)
+        CheckModel(g, unitNodes[i], g.units[i].model);
     std::vector<ContentNode> fireballNodes = NamedElements(root.Field("fireballs"));
-    for (size_t i = 0; i < g.fireballs.size(); ++i) CheckModel(g, fireballNodes[i], g.fireballs[i].model);
+    for (size_t i = 0; i < g.fireballs.size(); ++i)
+        CheckModel(g, fireballNodes[i], g.fireballs[i].model);
     std::vector<ContentNode> bonusNodes = NamedElements(root.Field("bonuses"));
-    for (size_t i = 0; i < g.bonuses.size(); ++i) CheckModel(g, bonusNodes[i], g.bonuses[i].model);
+    for (size_t i = 0; i < g.bonuses.size(); ++i)
+        CheckModel(g, bonusNodes[i], g.bonuses[i].model);
     CheckModel(g, coin, g.bonusCoin.model);
     std::vector<ContentNode> wallNodes = NamedElements(root.Field("walls"));
-    for (size_t i = 0; i < g.walls.size(); ++i) CheckModel(g, wallNodes[i], g.walls[i]);
+    for (size_t i = 0; i < g.walls.size(); ++i)
+        CheckModel(g, wallNodes[i], g.walls[i]);
     CheckModel(g, cage, g.cage);
     CheckModel(g, cageUnit, g.cageUnit.model);
     return g;
@@ -401,13 +441,16 @@ LevelRecipes ContentLoader::ReadLevels(const ContentNode& root, const GameRecipe
     }
     ContentNode levels = root.Field("levels");
     std::vector<ContentNode> records = levels.Elements();
-    for (const ContentNode& record : records) r.levels.push_back(ReadRecord(record, g));
-    if (r.levels.empty()) levels.Fail("at least one level record is needed");
+    for (const ContentNode& record : records)
+        r.levels.push_back(ReadRecord(record, g));
+    if (r.levels.empty())
+        levels.Fail("at least one level record is needed");
     // A cage level (the last record serves the levels past the table) must not be a bonus level.
     for (int32_t level = 9; level < 89; level += 10) {
         size_t i = std::min(static_cast<size_t>(level), r.levels.size() - 1);
         if (r.levels[i].isBonus) {
-            records[i].Fail(fmt::format("level {} ends in a cage and cannot be a bonus level", level));
+            records[i].Fail(
+                fmt::format("level {} ends in a cage and cannot be a bonus level", level));
         }
     }
     return r;

@@ -12,12 +12,17 @@
 ContentNode::ContentNode(const nlohmann::json& v, std::string f, std::string p)
     : value(&v), file(std::move(f)), path(std::move(p)) {}
 
-void ContentNode::Fail(const std::string& problem) const { throw ContentError(file, path, problem); }
+void ContentNode::Fail(const std::string& problem) const {
+    throw ContentError(file, path, problem);
+}
 
-const char* ContentNode::TypeName() const { return value->type_name(); }
+const char* ContentNode::TypeName() const {
+    return value->type_name();
+}
 
 void ContentNode::Expect(bool ok, const char* what) const {
-    if (!ok) Fail(fmt::format("expected {}, found {}", what, TypeName()));
+    if (!ok)
+        Fail(fmt::format("expected {}, found {}", what, TypeName()));
 }
 
 bool ContentNode::Has(std::string_view key) const {
@@ -27,12 +32,14 @@ bool ContentNode::Has(std::string_view key) const {
 ContentNode ContentNode::Field(std::string_view key) const {
     Expect(value->is_object(), "an object");
     auto it = value->find(key);
-    if (it == value->end()) Fail(fmt::format("missing field \"{}\"", key));
+    if (it == value->end())
+        Fail(fmt::format("missing field \"{}\"", key));
     return ContentNode(*it, file, path.empty() ? std::string(key) : path + "." + std::string(key));
 }
 
 std::optional<ContentNode> ContentNode::OptionalField(std::string_view key) const {
-    if (!Has(key)) return std::nullopt;
+    if (!Has(key))
+        return std::nullopt;
     return Field(key);
 }
 
@@ -40,10 +47,12 @@ void ContentNode::AllowOnly(const std::vector<std::string_view>& allowed) const 
     Expect(value->is_object(), "an object");
     for (auto it = value->begin(); it != value->end(); ++it) {
         bool known = false;
-        for (std::string_view a : allowed) known = known || a == it.key();
+        for (std::string_view a : allowed)
+            known = known || a == it.key();
         if (!known) {
             std::string list;
-            for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+            for (std::string_view a : allowed)
+                list += (list.empty() ? "" : ", ") + std::string(a);
             Fail(fmt::format("unknown field \"{}\" (known: {})", it.key(), list));
         }
     }
@@ -84,7 +93,8 @@ float ContentNode::Float() const {
 
 float ContentNode::Float(float min, float max) const {
     float f = Float();
-    if (f < min || f > max) Fail(fmt::format("{} is outside [{}, {}]", f, min, max));
+    if (f < min || f > max)
+        Fail(fmt::format("{} is outside [{}, {}]", f, min, max));
     return f;
 }
 
@@ -92,7 +102,8 @@ int32_t ContentNode::Int() const {
     Expect(value->is_number(), "an integer");
     if (value->is_number_float()) {
         double d = value->get<double>();
-        if (d != std::floor(d)) Fail(fmt::format("expected an integer, found {}", d));
+        if (d != std::floor(d))
+            Fail(fmt::format("expected an integer, found {}", d));
         if (d < std::numeric_limits<int32_t>::min() || d > std::numeric_limits<int32_t>::max()) {
             Fail(fmt::format("{} is out of range", d));
         }
@@ -114,7 +125,8 @@ int32_t ContentNode::Int() const {
 
 int32_t ContentNode::Int(int32_t min, int32_t max) const {
     int32_t i = Int();
-    if (i < min || i > max) Fail(fmt::format("{} is outside {}..{}", i, min, max));
+    if (i < min || i > max)
+        Fail(fmt::format("{} is outside {}..{}", i, min, max));
     return i;
 }
 
@@ -137,15 +149,22 @@ glm::vec3 ContentNode::Vec3() const {
 glm::vec4 ContentNode::Color() const {
     std::string s = String();
     auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-    for (size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
-    if (!ok) Fail(fmt::format("\"{}\" is not a colour (\"#rrggbb\" or \"#rrggbbaa\")", s));
-    auto channel = [&](size_t at) { return static_cast<float>(hex(s[at]) * 16 + hex(s[at + 1])) / 255.0f; };
+    for (size_t i = 1; ok && i < s.size(); ++i)
+        ok = hex(s[i]) >= 0;
+    if (!ok)
+        Fail(fmt::format("\"{}\" is not a colour (\"#rrggbb\" or \"#rrggbbaa\")", s));
+    auto channel = [&](size_t at) {
+        return static_cast<float>(hex(s[at]) * 16 + hex(s[at + 1])) / 255.0f;
+    };
     return {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
 }
 
@@ -195,9 +214,11 @@ nlohmann::json ParseContentText(const std::string& text, const std::string& file
 
 nlohmann::json ReadContentFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, {}, "cannot be read (missing or not readable)");
+    if (!in)
+        throw ContentError(path, {}, "cannot be read (missing or not readable)");
     std::stringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw ContentError(path, {}, "cannot be read");
+    if (in.bad())
+        throw ContentError(path, {}, "cannot be read");
     return ParseContentText(text.str(), path);
 }

@@ -41,7 +41,7 @@ public:
     int32_t Int(int32_t min, int32_t max) const;
     bool Bool() const;
     std::string String() const;
-    glm::vec3 Vec3() const;  // [x, y, z]
+    glm::vec3 Vec3() const;   // [x, y, z]
     glm::vec4 Color() const;  // "#rrggbb" or "#rrggbbaa"
 
     // Convenience readers of optional members with a default.

@@ -67,10 +67,10 @@ struct TextureRecipe {
 struct ColliderRecipe {
     enum class Kind { Sphere, Box, Capsule, Hull };
     Kind kind = Kind::Sphere;
-    float radius = 0.5f;      // sphere, capsule
-    float height = 1.0f;      // capsule, total
-    glm::vec3 size{1.0f};     // box
-    glm::vec3 center{0.0f};   // sphere, box, capsule
+    float radius = 0.5f;     // sphere, capsule
+    float height = 1.0f;     // capsule, total
+    glm::vec3 size{1.0f};    // box
+    glm::vec3 center{0.0f};  // sphere, box, capsule
     bool isTrigger = false;
 };
 

@@ -44,14 +44,17 @@ void GameContent::Build(ContentLoader::Files read) {
     ModelFactory models(*dressing);
     PlatformFactory platforms(g.geometry, *dressing);
 
-    for (const PlatformRecipe& p : g.platforms) cfg->platforms.push_back(make(platforms.Platform(p)));
+    for (const PlatformRecipe& p : g.platforms)
+        cfg->platforms.push_back(make(platforms.Platform(p)));
     cfg->platformSets = g.platformSets;
     cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
-    for (const UnitRecipe& f : g.fireballs) fireballs.push_back(make(models.Unit(f, units, nullptr)));
+    for (const UnitRecipe& f : g.fireballs)
+        fireballs.push_back(make(models.Unit(f, units, nullptr)));
     for (const UnitRecipe& u : g.units) {
         TemplateObject fireball;
         for (size_t i = 0; i < g.fireballs.size(); ++i) {
-            if (g.fireballs[i].model.name == u.fireball) fireball = fireballs[i];
+            if (g.fireballs[i].model.name == u.fireball)
+                fireball = fireballs[i];
         }
         cfg->units.push_back(make(models.Unit(u, units, fireball)));
     }
@@ -60,11 +63,13 @@ void GameContent::Build(ContentLoader::Files read) {
     }
     cfg->bonusCoin = make(models.Bonus(g.bonusCoin, true));
     cfg->bonusLimits = g.bonusLimits;
-    for (const ModelRecipe& w : g.walls) cfg->walls.push_back(make(models.Wall(w)));
+    for (const ModelRecipe& w : g.walls)
+        cfg->walls.push_back(make(models.Wall(w)));
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
 
-    for (const SkinRecipe& s : g.skins) cfg->skins.price.push_back(s.price);
+    for (const SkinRecipe& s : g.skins)
+        cfg->skins.price.push_back(s.price);
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);

@@ -23,8 +23,8 @@ glm::vec3 OnCircle(float degrees, float radius, float y) {
     return {std::sin(a) * radius, y, std::cos(a) * radius};
 }
 
-ShapeRecipe Sector(float inner, float outer, float startDegrees, float sweepDegrees, float thickness,
-                   float top) {
+ShapeRecipe Sector(float inner, float outer, float startDegrees, float sweepDegrees,
+                   float thickness, float top) {
     ShapeRecipe s;
     s.kind = ShapeRecipe::Kind::RingSector;
     s.innerRadius = inner;
@@ -45,7 +45,8 @@ float PlatformFactory::SegmentYaw(int k) {
 PlatformFactory::PlatformFactory(const PlatformGeometry& g, TemplateDressing& d)
     : dressing(d), geometry(g) {
     const float start = kPieceCentre - kSegmentDegrees / 2.0f;
-    const ShapeRecipe base = Sector(g.innerRadius, g.outerRadius, start, kSegmentDegrees, g.thickness, 0.0f);
+    const ShapeRecipe base =
+        Sector(g.innerRadius, g.outerRadius, start, kSegmentDegrees, g.thickness, 0.0f);
 
     ColliderRecipe hull;
     hull.kind = ColliderRecipe::Kind::Hull;
@@ -61,9 +62,11 @@ PlatformFactory::PlatformFactory(const PlatformGeometry& g, TemplateDressing& d)
     trap.mesh = MeshRecipe{{base}};
     const float ribSweep = kSegmentDegrees / static_cast<float>(g.trapRidges * 3);
     for (int i = 0; i < g.trapRidges; ++i) {
-        float centre = start + kSegmentDegrees * (static_cast<float>(i) + 0.5f) / static_cast<float>(g.trapRidges);
+        float centre = start + kSegmentDegrees * (static_cast<float>(i) + 0.5f) /
+                                   static_cast<float>(g.trapRidges);
         trap.mesh->shapes.push_back(Sector(g.innerRadius + 0.05f, g.outerRadius - 0.05f,
-                                           centre - ribSweep / 2.0f, ribSweep, g.trapRaise, g.trapRaise));
+                                           centre - ribSweep / 2.0f, ribSweep, g.trapRaise,
+                                           g.trapRaise));
     }
     trap.material = "trap";
     trap.collider = hull;
@@ -71,7 +74,8 @@ PlatformFactory::PlatformFactory(const PlatformGeometry& g, TemplateDressing& d)
     // Spikes: cones standing on the top face along the middle of the segment.
     highTrap.name = "highTrap";
     highTrap.mesh = MeshRecipe{{base}};
-    const float spikeRadius = (g.outerRadius - g.innerRadius) / static_cast<float>(g.highTrapSpikes * 3);
+    const float spikeRadius =
+        (g.outerRadius - g.innerRadius) / static_cast<float>(g.highTrapSpikes * 3);
     for (int i = 0; i < g.highTrapSpikes; ++i) {
         float r = g.innerRadius + (g.outerRadius - g.innerRadius) * (static_cast<float>(i) + 0.5f) /
                                       static_cast<float>(g.highTrapSpikes);
@@ -99,37 +103,39 @@ const PieceRecipe& PlatformFactory::PieceFor(PlatformRecipe::Segment segment) co
 }
 
 engine::Prefab PlatformFactory::Platform(const PlatformRecipe& recipe) {
-    return engine::Prefab(recipe.name, [this, &recipe](engine::Transform* parent) -> engine::SceneObject& {
-        using Segment = PlatformRecipe::Segment;
-        engine::SceneObject& root = engine::SceneObject::Create(recipe.name, parent);
-        auto& platform = root.AddComponent<::Platform>();
-        for (size_t k = 0; k < recipe.segments.size(); ++k) {
-            const Segment kind = recipe.segments[k];
-            if (kind == Segment::Gap) {
-                engine::SceneObject::Create(fmt::format("gap {}", k), &root.GetTransform());
-                continue;
+    return engine::Prefab(
+        recipe.name, [this, &recipe](engine::Transform* parent) -> engine::SceneObject& {
+            using Segment = PlatformRecipe::Segment;
+            engine::SceneObject& root = engine::SceneObject::Create(recipe.name, parent);
+            auto& platform = root.AddComponent<::Platform>();
+            for (size_t k = 0; k < recipe.segments.size(); ++k) {
+                const Segment kind = recipe.segments[k];
+                if (kind == Segment::Gap) {
+                    engine::SceneObject::Create(fmt::format("gap {}", k), &root.GetTransform());
+                    continue;
+                }
+                const PieceRecipe& piece = PieceFor(kind);
+                engine::SceneObject& o = engine::SceneObject::Create(
+                    fmt::format("{} {}", piece.name, k), &root.GetTransform());
+                o.layer = piece.layer;
+                o.GetTransform().SetLocalRotation(engine::rotation::AngleAxis(
+                    SegmentYaw(static_cast<int>(k)), {0.0f, 1.0f, 0.0f}));
+                o.AddComponent<Fireable>();
+                if (kind != Segment::Plain)
+                    o.AddComponent<Trap>().isHigh = kind == Segment::HighTrap;
+                dressing.Dress(o, piece, &piece);
             }
-            const PieceRecipe& piece = PieceFor(kind);
-            engine::SceneObject& o =
-                engine::SceneObject::Create(fmt::format("{} {}", piece.name, k), &root.GetTransform());
-            o.layer = piece.layer;
-            o.GetTransform().SetLocalRotation(
-                engine::rotation::AngleAxis(SegmentYaw(static_cast<int>(k)), {0.0f, 1.0f, 0.0f}));
-            o.AddComponent<Fireable>();
-            if (kind != Segment::Plain) o.AddComponent<Trap>().isHigh = kind == Segment::HighTrap;
-            dressing.Dress(o, piece, &piece);
-        }
-        for (size_t l = 0; l < recipe.locations.size(); ++l) {
-            const LocationRecipe& spot = recipe.locations[l];
-            engine::SceneObject& o =
-                engine::SceneObject::Create(fmt::format("location {}", l), &root.GetTransform());
-            o.GetTransform().SetLocalPosition(OnCircle(spot.angle, geometry.unitRadius, 0.0f));
-            // Facing along the circle, towards larger angles (a walker's positive sense).
-            o.GetTransform().SetLocalRotation(
-                engine::rotation::AngleAxis(spot.angle + 90.0f, {0.0f, 1.0f, 0.0f}));
-            o.AddComponent<Location>().distance = spot.distance;
-            platform.unitLocations.emplace_back(&o.GetTransform());
-        }
-        return root;
-    });
+            for (size_t l = 0; l < recipe.locations.size(); ++l) {
+                const LocationRecipe& spot = recipe.locations[l];
+                engine::SceneObject& o = engine::SceneObject::Create(fmt::format("location {}", l),
+                                                                     &root.GetTransform());
+                o.GetTransform().SetLocalPosition(OnCircle(spot.angle, geometry.unitRadius, 0.0f));
+                // Facing along the circle, towards larger angles (a walker's positive sense).
+                o.GetTransform().SetLocalRotation(
+                    engine::rotation::AngleAxis(spot.angle + 90.0f, {0.0f, 1.0f, 0.0f}));
+                o.AddComponent<Location>().distance = spot.distance;
+                platform.unitLocations.emplace_back(&o.GetTransform());
+            }
+            return root;
+        });
 }

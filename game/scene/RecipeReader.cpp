@@ -16,7 +16,8 @@ E Enum(const ContentNode& node, std::initializer_list<std::pair<std::string_view
     std::string s = node.String();
     std::string list;
     for (const auto& [name, value] : names) {
-        if (name == s) return value;
+        if (name == s)
+            return value;
         list += (list.empty() ? "" : ", ") + std::string(name);
     }
     node.Fail(fmt::format("\"{}\" is not one of {}", s, list));
@@ -29,7 +30,8 @@ float Size(const ContentNode& n, std::string_view key, float fallback) {
 
 glm::vec3 Size3(const ContentNode& n, std::string_view key, glm::vec3 fallback) {
     auto f = n.OptionalField(key);
-    if (!f) return fallback;
+    if (!f)
+        return fallback;
     glm::vec3 v = f->Vec3();
     for (int i = 0; i < 3; ++i) {
         if (v[i] < kMinSize || v[i] > kMaxSize) {
@@ -81,13 +83,18 @@ ShapeRecipe RecipeReader::Shape(const ContentNode& n) {
     s.size = Size3(n, "size", s.size);
     s.majorRadius = Size(n, "majorRadius", s.majorRadius);
     s.minorRadius = Size(n, "minorRadius", s.minorRadius);
-    if (auto f = n.OptionalField("innerRadius")) s.innerRadius = f->Float(0.0f, kMaxSize);
+    if (auto f = n.OptionalField("innerRadius"))
+        s.innerRadius = f->Float(0.0f, kMaxSize);
     s.outerRadius = Size(n, "outerRadius", s.outerRadius);
-    if (auto f = n.OptionalField("start")) s.startDegrees = f->Float(-360.0f, 360.0f);
-    if (auto f = n.OptionalField("sweep")) s.sweepDegrees = f->Float(1.0f, 360.0f);
+    if (auto f = n.OptionalField("start"))
+        s.startDegrees = f->Float(-360.0f, 360.0f);
+    if (auto f = n.OptionalField("sweep"))
+        s.sweepDegrees = f->Float(1.0f, 360.0f);
     s.thickness = Size(n, "thickness", s.thickness);
-    if (auto f = n.OptionalField("segments")) s.segments = f->Int(3, 128);
-    if (auto f = n.OptionalField("subdivisions")) s.subdivisions = f->Int(0, 4);
+    if (auto f = n.OptionalField("segments"))
+        s.segments = f->Int(3, 128);
+    if (auto f = n.OptionalField("subdivisions"))
+        s.subdivisions = f->Int(0, 4);
     s.position = n.Vec3("position", s.position);
     s.rotation = n.Vec3("rotation", s.rotation);
     s.scale = Size3(n, "scale", s.scale);
@@ -107,8 +114,10 @@ MeshRecipe RecipeReader::Mesh(const ContentNode& n) {
     MeshRecipe mesh;
     if (n.Has("shapes")) {
         n.AllowOnly({"shapes"});
-        for (const ContentNode& e : n.Field("shapes").Elements()) mesh.shapes.push_back(Shape(e));
-        if (mesh.shapes.empty()) n.Field("shapes").Fail("a mesh needs at least one shape");
+        for (const ContentNode& e : n.Field("shapes").Elements())
+            mesh.shapes.push_back(Shape(e));
+        if (mesh.shapes.empty())
+            n.Field("shapes").Fail("a mesh needs at least one shape");
     } else {
         mesh.shapes.push_back(Shape(n));
     }
@@ -118,8 +127,9 @@ MeshRecipe RecipeReader::Mesh(const ContentNode& n) {
 ColliderRecipe RecipeReader::Collider(const ContentNode& n) {
     using K = ColliderRecipe::Kind;
     ColliderRecipe c;
-    c.kind = Enum<K>(n.Field("shape"),
-                     {{"sphere", K::Sphere}, {"box", K::Box}, {"capsule", K::Capsule}, {"hull", K::Hull}});
+    c.kind = Enum<K>(
+        n.Field("shape"),
+        {{"sphere", K::Sphere}, {"box", K::Box}, {"capsule", K::Capsule}, {"hull", K::Hull}});
     switch (c.kind) {
         case K::Sphere:
             n.AllowOnly({"shape", "radius", "center", "isTrigger"});
@@ -149,7 +159,8 @@ MaterialRecipe RecipeReader::Material(const ContentNode& n) {
     n.AllowOnly({"color", "emission", "transparent", "lit"});
     MaterialRecipe m;
     m.color = n.Field("color").Color();
-    if (auto e = n.OptionalField("emission")) m.emission = glm::vec3(e->Color());
+    if (auto e = n.OptionalField("emission"))
+        m.emission = glm::vec3(e->Color());
     m.transparent = n.Bool("transparent", m.transparent);
     m.lit = n.Bool("lit", m.lit);
     return m;
@@ -188,53 +199,72 @@ TextureRecipe RecipeReader::Texture(const ContentNode& n) {
             n.AllowOnly({"kind", "size", "a", "b", "cells"});
             break;
     }
-    if (auto f = n.OptionalField("size")) t.size = f->Int(4, 1024);
+    if (auto f = n.OptionalField("size"))
+        t.size = f->Int(4, 1024);
     t.a = n.Field("a").Color();
-    if (t.kind != K::Solid && t.kind != K::Blobs) t.b = n.Field("b").Color();
+    if (t.kind != K::Solid && t.kind != K::Blobs)
+        t.b = n.Field("b").Color();
     if (t.kind == K::Blobs) {
-        for (const ContentNode& c : n.Field("colors").Elements()) t.colors.push_back(c.Color());
-        if (t.colors.empty()) n.Field("colors").Fail("blobs need at least one colour");
+        for (const ContentNode& c : n.Field("colors").Elements())
+            t.colors.push_back(c.Color());
+        if (t.colors.empty())
+            n.Field("colors").Fail("blobs need at least one colour");
     }
-    if (auto f = n.OptionalField("count")) t.count = f->Int(1, 256);
-    if (auto f = n.OptionalField("cells")) t.cells = f->Int(1, 256);
-    if (auto f = n.OptionalField("octaves")) t.octaves = f->Int(1, 8);
-    if (auto f = n.OptionalField("angle")) t.angle = f->Float(-360.0f, 360.0f);
-    if (auto f = n.OptionalField("softness")) t.softness = f->Float(0.0f, 1.0f);
-    if (auto f = n.OptionalField("minRadius")) t.minRadius = f->Float(0.001f, 1.0f);
-    if (auto f = n.OptionalField("maxRadius")) t.maxRadius = f->Float(0.001f, 1.0f);
-    if (t.minRadius > t.maxRadius) n.Fail("minRadius must not exceed maxRadius");
-    if (auto f = n.OptionalField("seed")) t.seed = static_cast<uint32_t>(f->Int(0, 1 << 30));
+    if (auto f = n.OptionalField("count"))
+        t.count = f->Int(1, 256);
+    if (auto f = n.OptionalField("cells"))
+        t.cells = f->Int(1, 256);
+    if (auto f = n.OptionalField("octaves"))
+        t.octaves = f->Int(1, 8);
+    if (auto f = n.OptionalField("angle"))
+        t.angle = f->Float(-360.0f, 360.0f);
+    if (auto f = n.OptionalField("softness"))
+        t.softness = f->Float(0.0f, 1.0f);
+    if (auto f = n.OptionalField("minRadius"))
+        t.minRadius = f->Float(0.001f, 1.0f);
+    if (auto f = n.OptionalField("maxRadius"))
+        t.maxRadius = f->Float(0.001f, 1.0f);
+    if (t.minRadius > t.maxRadius)
+        n.Fail("minRadius must not exceed maxRadius");
+    if (auto f = n.OptionalField("seed"))
+        t.seed = static_cast<uint32_t>(f->Int(0, 1 << 30));
     return t;
 }
 
-PieceRecipe RecipeReader::Piece(const ContentNode& n, std::initializer_list<std::string_view> extra) {
+PieceRecipe RecipeReader::Piece(const ContentNode& n,
+                                std::initializer_list<std::string_view> extra) {
     return ReadPiece(n, std::vector<std::string_view>(extra));
 }
 
-PieceRecipe RecipeReader::ReadPiece(const ContentNode& n, const std::vector<std::string_view>& extra) {
-    std::vector<std::string_view> allowed = {"name",     "mesh",  "material", "collider", "position",
-                                             "rotation", "scale", "active",   "layer"};
+PieceRecipe RecipeReader::ReadPiece(const ContentNode& n,
+                                    const std::vector<std::string_view>& extra) {
+    std::vector<std::string_view> allowed = {
+        "name", "mesh", "material", "collider", "position", "rotation", "scale", "active", "layer"};
     allowed.insert(allowed.end(), extra.begin(), extra.end());
     n.AllowOnly(allowed);
     PieceRecipe p;
     p.name = n.Field("name").String();
-    if (p.name.empty()) n.Field("name").Fail("a name must not be empty");
+    if (p.name.empty())
+        n.Field("name").Fail("a name must not be empty");
     if (auto m = n.OptionalField("mesh")) {
         p.mesh = Mesh(*m);
         p.material = n.Field("material").String();
     } else if (n.Has("material")) {
         n.Field("material").Fail("a material needs a mesh");
     }
-    if (auto c = n.OptionalField("collider")) p.collider = Collider(*c);
+    if (auto c = n.OptionalField("collider"))
+        p.collider = Collider(*c);
     p.position = n.Vec3("position", p.position);
     p.rotation = n.Vec3("rotation", p.rotation);
     p.scale = Size3(n, "scale", p.scale);
     p.active = n.Bool("active", p.active);
-    if (auto l = n.OptionalField("layer")) p.layer = l->Int(0, 31);
+    if (auto l = n.OptionalField("layer"))
+        p.layer = l->Int(0, 31);
     return p;
 }
 
-ModelRecipe RecipeReader::Model(const ContentNode& n, std::initializer_list<std::string_view> extra) {
+ModelRecipe RecipeReader::Model(const ContentNode& n,
+                                std::initializer_list<std::string_view> extra) {
     std::vector<std::string_view> rootExtra(extra);
     rootExtra.push_back("children");
     ModelRecipe model;

@@ -17,11 +17,14 @@ public:
     static ColliderRecipe Collider(const ContentNode& node);
     static MaterialRecipe Material(const ContentNode& node);
     static TextureRecipe Texture(const ContentNode& node);
-    static PieceRecipe Piece(const ContentNode& node, std::initializer_list<std::string_view> extra);
+    static PieceRecipe Piece(const ContentNode& node,
+                             std::initializer_list<std::string_view> extra);
     // A template: the root piece's fields plus "children"; `extra` names the fields the caller
     // reads itself.
-    static ModelRecipe Model(const ContentNode& node, std::initializer_list<std::string_view> extra = {});
+    static ModelRecipe Model(const ContentNode& node,
+                             std::initializer_list<std::string_view> extra = {});
 
 private:
-    static PieceRecipe ReadPiece(const ContentNode& node, const std::vector<std::string_view>& extra);
+    static PieceRecipe ReadPiece(const ContentNode& node,
+                                 const std::vector<std::string_view>& extra);
 };

@@ -9,7 +9,8 @@ TemplateDressing::~TemplateDressing() = default;
 void TemplateDressing::Dress(engine::SceneObject& object, const PieceRecipe& piece,
                              const void* meshKey) {
     (void)meshKey;
-    if (piece.collider) AddCollider(object, *piece.collider);
+    if (piece.collider)
+        AddCollider(object, *piece.collider);
 }
 
 void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe) {

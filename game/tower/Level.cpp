@@ -34,9 +34,13 @@ constexpr glm::vec3 kCageUnitPosition{0.0f, 0.25f, 0.0f};
 constexpr int32_t kIntroCageSkin = 19;
 constexpr int32_t kSegmentCount = 24;
 
-engine::Engine& CurrentEngine() { return engine::Engine::Current(); }
+engine::Engine& CurrentEngine() {
+    return engine::Engine::Current();
+}
 
-glm::quat Yaw(float degrees) { return engine::rotation::AngleAxis(degrees, {0.0f, 1.0f, 0.0f}); }
+glm::quat Yaw(float degrees) {
+    return engine::rotation::AngleAxis(degrees, {0.0f, 1.0f, 0.0f});
+}
 
 bool IsIntro() {
     const Player* player = Player::instance.Get();
@@ -53,14 +57,18 @@ int32_t PlayerLevel() {
 float Level::spaceHeight = 2.4f;
 engine::Ref<Level> Level::instance;
 
-void Level::EarlySetUp() { instance = this; }
+void Level::EarlySetUp() {
+    instance = this;
+}
 
 void Level::SetUp() {
     // Objects left under the tower in the scene are hidden before generation.
     std::vector<engine::Ref<engine::SceneObject>> leftovers;
-    for (engine::Transform* child : GetTransform().Children()) leftovers.emplace_back(&child->Owner());
+    for (engine::Transform* child : GetTransform().Children())
+        leftovers.emplace_back(&child->Owner());
     for (auto& child : leftovers) {
-        if (child) child->SetActive(false);
+        if (child)
+            child->SetActive(false);
     }
 
     levelConfig = &gameConfig->GetLevel(PlayerLevel());
@@ -70,7 +78,8 @@ void Level::SetUp() {
         current = i;
         platfroms.emplace_back(GetNextPlatform());
     }
-    for (int32_t i = 0; i < kWallCount; ++i) SpawWall(i);
+    for (int32_t i = 0; i < kWallCount; ++i)
+        SpawWall(i);
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {
@@ -85,10 +94,12 @@ engine::SceneObject* Level::GetNextPlatform() {
     const int32_t p = prevGeneratedPlatform;
 
     float sum = 0.0f;
-    for (float w : pc) sum += w;
+    for (float w : pc)
+        sum += w;
     if (p != -1) {
         for (size_t j = 0; j < m; ++j) {
-            if (sets[j].first == p) sum += sc[j];
+            if (sets[j].first == p)
+                sum += sc[j];
         }
     }
     const float r = engine::Random::Range(0.0f, sum);
@@ -103,10 +114,12 @@ engine::SceneObject* Level::GetNextPlatform() {
             return GeneratePlatform(*gameConfig->platforms[j], angle, platfroms.empty());
         }
     }
-    if (p == -1) return nullptr;  // an empty platform table
+    if (p == -1)
+        return nullptr;  // an empty platform table
 
     for (size_t j = 0; j < m; ++j) {
-        if (sets[j].first != p) continue;
+        if (sets[j].first != p)
+            continue;
         total += sc[j];
         if (r <= total) {
             prevGeneratedPlatform = sets[j].second;
@@ -117,8 +130,8 @@ engine::SceneObject* Level::GetNextPlatform() {
     return nullptr;
 }
 
-engine::SceneObject* Level::GeneratePlatform(const engine::SceneObject& platformTemplate,
-                                             float ang, bool isFirst) {
+engine::SceneObject* Level::GeneratePlatform(const engine::SceneObject& platformTemplate, float ang,
+                                             bool isFirst) {
     const engine::SceneObject* source = &platformTemplate;
     bool isLast = false;
     if (static_cast<int32_t>(platfroms.size()) == last && !IsBonusLevel()) {
@@ -134,14 +147,15 @@ engine::SceneObject* Level::GeneratePlatform(const engine::SceneObject& platform
     const float yDegrees = isLast && IsIntro() ? 0.0f : ang * 180.0f / kPi;
     pose.SetRotation(Yaw(yDegrees) * pose.Rotation());
 
-    if (!levelConfig->isBonus && !isFirst) PlaceUnit(copy);
+    if (!levelConfig->isBonus && !isFirst)
+        PlaceUnit(copy);
 
     const int draws = IsBonusLevel() ? 2 : 1;
     for (int d = 0; d < draws; ++d) {
         const engine::SceneObject* candidate = nullptr;
         if (last - current > kCoinSlots) {
-            candidate = GetWeightedLimited(gameConfig->bonuses, levelConfig->bonusChances,
-                                           bonusLimits);
+            candidate =
+                GetWeightedLimited(gameConfig->bonuses, levelConfig->bonusChances, bonusLimits);
         } else {
             const int32_t r = engine::Random::Range(0, 3);
             candidate = r <= 1 ? gameConfig->bonusCoin.Get() : nullptr;
@@ -157,17 +171,21 @@ engine::SceneObject* Level::GeneratePlatform(const engine::SceneObject& platform
 
 void Level::PlaceUnit(engine::SceneObject& platformCopy) {
     Platform* platform = platformCopy.GetComponent<Platform>();
-    if (!platform || platform->unitLocations.empty()) return;
+    if (!platform || platform->unitLocations.empty())
+        return;
 
     engine::SceneObject* unitTemplate = GetWeighted(gameConfig->units, levelConfig->unitChances);
-    if (!unitTemplate) return;
+    if (!unitTemplate)
+        return;
     const Unit* templateUnit = unitTemplate->GetComponent<Unit>();
-    if (!templateUnit || !IsUnitsOnLevel(templateUnit->isMage)) return;
+    if (!templateUnit || !IsUnitsOnLevel(templateUnit->isMage))
+        return;
 
     const int32_t k =
         engine::Random::Range(0, static_cast<int32_t>(platform->unitLocations.size()));
     engine::Transform* location = platform->unitLocations[static_cast<size_t>(k)].Get();
-    if (!location) return;
+    if (!location)
+        return;
 
     engine::SceneObject& unitCopy = CurrentEngine().Instantiate(*unitTemplate, nullptr);
     engine::Transform& pose = unitCopy.GetTransform();
@@ -189,7 +207,8 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
         copy.GetTransform().SetLocalPosition(kCagePosition);
     }
     const engine::SceneObject* character = cageUnitTemplate.Get();
-    if (!character) return;
+    if (!character)
+        return;
 
     const int32_t level = PlayerLevel();
     const int32_t index = IsIntro() ? kIntroCageSkin : (level + 1) / 10 + 11;
@@ -197,13 +216,15 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
     (void)index;  // skins are applied once meshes exist
     copy.GetTransform().SetLocalPosition(kCageUnitPosition);
     if (CageUnit* cageUnit = copy.GetComponent<CageUnit>()) {
-        if (engine::SceneObject* bubble = cageUnit->bubble.Get()) bubble->SetActive(IsIntro());
+        if (engine::SceneObject* bubble = cageUnit->bubble.Get())
+            bubble->SetActive(IsIntro());
     }
 }
 
 void Level::SpawnBonus(bool isLast, engine::SceneObject& platform,
                        const engine::SceneObject* bonusTemplate) {
-    if (!bonusTemplate || isLast) return;
+    if (!bonusTemplate || isLast)
+        return;
     engine::SceneObject& copy = CurrentEngine().Instantiate(*bonusTemplate, &GetTransform());
     const float a = engine::Random::Range(0.0f, kFullTurn);
     copy.GetTransform().SetPosition(platform.GetTransform().Position() +
@@ -215,7 +236,8 @@ void Level::SpawnBonus(bool isLast, engine::SceneObject& platform,
 void Level::SpawWall(int32_t i) {
     const std::vector<TemplateObject>& walls = gameConfig->walls;
     const int32_t k = engine::Random::Range(0, static_cast<int32_t>(walls.size()));
-    engine::SceneObject& copy = CurrentEngine().Instantiate(*walls[static_cast<size_t>(k)], nullptr);
+    engine::SceneObject& copy =
+        CurrentEngine().Instantiate(*walls[static_cast<size_t>(k)], nullptr);
     engine::Transform& pose = copy.GetTransform();
     pose.SetPosition(pose.Position() +
                      glm::vec3(0.0f, -(static_cast<float>(i) * kWallSpacing), 0.0f));
@@ -223,7 +245,8 @@ void Level::SpawWall(int32_t i) {
 
 void Level::RestorePrevPlatform() {
     // Nothing was destroyed yet: the first platform is still in place.
-    if (targetPlatform <= 0) return;
+    if (targetPlatform <= 0)
+        return;
     current = targetPlatform - 1;
     engine::SceneObject* restored = GeneratePlatform(*gameConfig->platforms[0], 0.0f, true);
     platfroms[static_cast<size_t>(current)] = restored;
@@ -234,12 +257,14 @@ engine::SceneObject* Level::GetWeighted(const std::vector<TemplateObject>& objec
                                         const std::vector<float>& weights) {
     const size_t n = std::min(objects.size(), weights.size());
     float sum = 0.0f;
-    for (size_t i = 0; i < n; ++i) sum += weights[i];
+    for (size_t i = 0; i < n; ++i)
+        sum += weights[i];
     const float r = engine::Random::Range(0.0f, sum);
     float total = 0.0f;
     for (size_t i = 0; i < n; ++i) {
         total += weights[i];
-        if (r <= total) return objects[i].Get();
+        if (r <= total)
+            return objects[i].Get();
     }
     return nullptr;
 }
@@ -250,15 +275,18 @@ engine::SceneObject* Level::GetWeightedLimited(const std::vector<TemplateObject>
     const size_t n = std::min({objects.size(), weights.size(), limits.size()});
     float sum = 0.0f;
     for (size_t i = 0; i < n; ++i) {
-        if (limits[i] != 0) sum += weights[i];
+        if (limits[i] != 0)
+            sum += weights[i];
     }
     const float r = engine::Random::Range(0.0f, sum);
     float total = 0.0f;
     for (size_t i = 0; i < n; ++i) {
-        if (limits[i] == 0) continue;
+        if (limits[i] == 0)
+            continue;
         total += weights[i];
         if (r <= total) {
-            if (limits[i] >= 1) limits[i] -= 1;
+            if (limits[i] >= 1)
+                limits[i] -= 1;
             return objects[i].Get();
         }
     }
@@ -267,18 +295,22 @@ engine::SceneObject* Level::GetWeightedLimited(const std::vector<TemplateObject>
 
 bool Level::IsBonusLevel() {
     Level* level = instance.Get();
-    if (!level) return false;
-    if (!level->levelConfig) level->levelConfig = &level->gameConfig->GetLevel(PlayerLevel());
+    if (!level)
+        return false;
+    if (!level->levelConfig)
+        level->levelConfig = &level->gameConfig->GetLevel(PlayerLevel());
     return level->levelConfig->isBonus;
 }
 
 bool Level::IsUnitsOnLevel(bool isMage) {
-    if (IsIntro()) return true;
+    if (IsIntro())
+        return true;
     return PlayerLevel() >= (isMage ? 20 : 10);
 }
 
 bool Level::IsCageLevel(int32_t level) {
-    if (IsIntro()) return true;
+    if (IsIntro())
+        return true;
     return level >= 0 && level < 89 && (level + 1) % 10 == 0;
 }
 

@@ -2,4 +2,6 @@
 
 engine::Ref<MainCilinder> MainCilinder::instance;
 
-void MainCilinder::EarlySetUp() { instance = this; }
+void MainCilinder::EarlySetUp() {
+    instance = this;
+}

@@ -20,7 +20,8 @@ engine::EngineSettings Seeded(uint64_t seed) {
 
 GameHarness::GameHarness(uint64_t seed) : EngineHarness(Seeded(seed)) {
     std::string error = Content().LoadDirectory(ConfigDir());
-    if (!error.empty()) throw std::runtime_error("the game's content does not load: " + error);
+    if (!error.empty())
+        throw std::runtime_error("the game's content does not load: " + error);
     SampleScene::Register(Engine());
 }
 
@@ -29,7 +30,9 @@ void GameHarness::StartAtLevel(int32_t level) {
     engine::Prefs::SetInt(StoreKeys::intro, 1);
 }
 
-void GameHarness::StartIntro() { engine::Prefs::SetInt(StoreKeys::intro, 0); }
+void GameHarness::StartIntro() {
+    engine::Prefs::SetInt(StoreKeys::intro, 0);
+}
 
 Level& GameHarness::LoadGame() {
     Engine().scenes.LoadSceneImmediately(SampleScene::name);
@@ -39,7 +42,8 @@ Level& GameHarness::LoadGame() {
 
 Level& GameHarness::Tower() {
     Level* level = Level::instance.Get();
-    if (!level) throw std::runtime_error("the scene has no tower");
+    if (!level)
+        throw std::runtime_error("the scene has no tower");
     return *level;
 }
 

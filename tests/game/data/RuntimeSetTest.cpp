@@ -15,7 +15,8 @@ namespace {
 
 std::vector<Unit*> Members(const UnitSet& set) {
     std::vector<Unit*> out;
-    for (const auto& u : set.items) out.push_back(u.Get());
+    for (const auto& u : set.items)
+        out.push_back(u.Get());
     return out;
 }
 
@@ -78,7 +79,8 @@ TEST(RuntimeSetTest, AUnitThatStopsBeingActiveStopsItsTurnAroundWithoutCompletin
         const char* what;
         bool destroy;  // else its platform is deactivated and activated again
     };
-    const Case cases[] = {{"its platform is destroyed", true}, {"its platform is hidden for a while", false}};
+    const Case cases[] = {{"its platform is destroyed", true},
+                          {"its platform is hidden for a while", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameHarness h;
@@ -118,13 +120,15 @@ TEST(RuntimeSetTest, ASceneReloadLeavesOnlyTheNewLevelsMembers) {
     Level& second = h.LoadGame();
     EXPECT_EQ(second.units, set);  // the same asset
     ASSERT_EQ(set->items.size(), 31u);
-    for (const auto& u : set->items) EXPECT_TRUE(u.Alive());
+    for (const auto& u : set->items)
+        EXPECT_TRUE(u.Alive());
 }
 
 TEST(RuntimeSetTest, DecalsJoinTheirSetWhileActive) {
     GameHarness h;
     Level& level = h.LoadGame();
-    engine::SceneObject& splat = engine::SceneObject::Create("splat", &level.platfroms[2]->GetTransform());
+    engine::SceneObject& splat =
+        engine::SceneObject::Create("splat", &level.platfroms[2]->GetTransform());
     splat.SetActive(false);
     Decal& decal = splat.AddComponent<Decal>();
     decal.decals = level.decals;

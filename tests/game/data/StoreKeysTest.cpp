@@ -26,11 +26,14 @@ TEST(StoreKeysTest, CompositeKeysAreThePrefixAndPlainDecimalDigits) {
         {StoreKeys::Freedom(19), "freedom19"},
         {StoreKeys::Freedom(100), "freedom100"},  // no leading zeros, no separator
     };
-    for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, c.expected);
 
     std::set<std::string> keys;
-    for (int i = 0; i < 20; ++i) keys.insert(StoreKeys::Purchased(i));
-    for (int i = 0; i < 200; ++i) keys.insert(StoreKeys::Freedom(i));
+    for (int i = 0; i < 20; ++i)
+        keys.insert(StoreKeys::Purchased(i));
+    for (int i = 0; i < 200; ++i)
+        keys.insert(StoreKeys::Freedom(i));
     EXPECT_EQ(keys.size(), 220u);  // no two indices share a key
 }
 
@@ -53,8 +56,10 @@ TEST(StoreKeysTest, ThePlayersEarlySetUpReadsLevelAndIntroduction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameHarness h;
-        if (c.level) engine::Prefs::SetInt(StoreKeys::level, *c.level);
-        if (c.intro) engine::Prefs::SetInt(StoreKeys::intro, *c.intro);
+        if (c.level)
+            engine::Prefs::SetInt(StoreKeys::level, *c.level);
+        if (c.intro)
+            engine::Prefs::SetInt(StoreKeys::intro, *c.intro);
         // Early set-ups run inside the scene load, before any set-up.
         h.Engine().scenes.LoadSceneImmediately("SampleScene");
         ASSERT_TRUE(Player::instance);

@@ -22,7 +22,8 @@ namespace {
 // The segment under an angle about the axis of a point in a platform's frame.
 int SegmentAt(const glm::vec3& p) {
     float degrees = std::atan2(p.x, p.z) * 180.0f / std::numbers::pi_v<float>;
-    if (degrees < 0) degrees += 360.0f;
+    if (degrees < 0)
+        degrees += 360.0f;
     return static_cast<int>(degrees / 15.0f) % 24;
 }
 
@@ -75,7 +76,8 @@ TEST(TemplatesTest, PlatformsHaveTwentyFourSegmentsThenTheirLocations) {
             EXPECT_EQ(location->distance, recipes[i].locations[l].distance);
             glm::vec3 p = spot.LocalPosition();
             EXPECT_NEAR(std::hypot(p.x, p.z), 1.5f, 1e-5f);
-            EXPECT_EQ(recipes[i].segments[static_cast<size_t>(SegmentAt(p))], PlatformRecipe::Segment::Plain);
+            EXPECT_EQ(recipes[i].segments[static_cast<size_t>(SegmentAt(p))],
+                      PlatformRecipe::Segment::Plain);
         }
     }
 }
@@ -93,13 +95,15 @@ TEST(TemplatesTest, UnitsBonusesEndAndCageCarryTheirMarkersOnTheirRoots) {
     const Unit* fireball = mage->fireball->GetComponent<Unit>();
     ASSERT_NE(fireball, nullptr);
     EXPECT_TRUE(fireball->isFireball);
-    for (const engine::SceneObject* unit : {config.units[0].Get(), config.units[1].Get(), mage->fireball.Get()}) {
+    for (const engine::SceneObject* unit :
+         {config.units[0].Get(), config.units[1].Get(), mage->fireball.Get()}) {
         SCOPED_TRACE(unit->name);
         EXPECT_NE(unit->GetComponent<Trap>(), nullptr);  // deadly
         EXPECT_EQ(unit->GetComponent<Unit>()->units, h.Content().units);
     }
 
-    const BonusType types[] = {BonusType::Speed, BonusType::Armor, BonusType::Coin, BonusType::Time};
+    const BonusType types[] = {BonusType::Speed, BonusType::Armor, BonusType::Coin,
+                               BonusType::Time};
     ASSERT_EQ(config.bonuses.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         const Bonus* bonus = config.bonuses[i]->GetComponent<Bonus>();
@@ -130,7 +134,8 @@ TEST(TemplatesTest, CopiesOfATemplateReferToTheirOwnParts) {
     engine::SceneObject& end = *level.platfroms[32];
     const CageUnit* cageUnit = nullptr;
     for (engine::Transform* child : end.GetTransform().Children()) {
-        if (auto* c = child->Owner().GetComponent<CageUnit>()) cageUnit = c;
+        if (auto* c = child->Owner().GetComponent<CageUnit>())
+            cageUnit = c;
     }
     ASSERT_NE(cageUnit, nullptr);
     ASSERT_TRUE(cageUnit->bubble);

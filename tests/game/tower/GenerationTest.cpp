@@ -53,7 +53,8 @@ TEST(GenerationTest, SlotsSitOnTheAxisAtTheirHeights) {
         SCOPED_TRACE(c.slot);
         glm::vec3 expected(0.0f, c.y, 0.0f);
         ExpectNear(level.GetPlatformPosition(c.slot), expected);
-        ExpectNear(level.platfroms[static_cast<size_t>(c.slot)]->GetTransform().Position(), expected);
+        ExpectNear(level.platfroms[static_cast<size_t>(c.slot)]->GetTransform().Position(),
+                   expected);
     }
 }
 
@@ -64,10 +65,12 @@ TEST(GenerationTest, TheTowerRootCarriesMainCilinderAndLevelAndOwnsPlatformsAndB
     ASSERT_TRUE(MainCilinder::instance);
     EXPECT_EQ(&MainCilinder::instance->Owner(), &level.Owner());
     // Turning the tower turns every platform and bonus: all are its children.
-    for (const auto& p : level.platfroms) EXPECT_EQ(p->GetTransform().Parent(), &level.GetTransform());
+    for (const auto& p : level.platfroms)
+        EXPECT_EQ(p->GetTransform().Parent(), &level.GetTransform());
     int bonuses = 0;
     for (engine::Transform* child : level.GetTransform().Children()) {
-        if (child->Owner().GetComponent<Bonus>()) ++bonuses;
+        if (child->Owner().GetComponent<Bonus>())
+            ++bonuses;
     }
     EXPECT_GT(bonuses, 0);
 }
@@ -100,7 +103,8 @@ TEST(GenerationTest, FirstPlatformIsTemplateZeroUnturnedAndUnitlessWhateverItsCh
         EXPECT_EQ(first["turnDegrees"], 0.0f);
         EXPECT_TRUE(first["unit"].is_null());
         if (c.zeroFirstChance) {
-            for (size_t i = 1; i < 32; ++i) EXPECT_EQ(Dump(h)["platforms"][i]["templateIndex"], 1);
+            for (size_t i = 1; i < 32; ++i)
+                EXPECT_EQ(Dump(h)["platforms"][i]["templateIndex"], 1);
         }
     }
 }
@@ -149,11 +153,11 @@ TEST(GenerationTest, OnePlatformsDrawsComeInOrderAndPlaceEverything) {
         engine::SceneObject* p = level.GetNextPlatform();
         ASSERT_NE(p, nullptr);
 
-        oracle.Range(0.0f, 1.0f);                  // the platform choice (one template)
-        const int k = oracle.Range(0, 12);         // the turn
-        oracle.Range(0.0f, 1.0f);                  // the unit choice (walkers only)
-        const int location = oracle.Range(0, 2);   // narrow-gap has two locations
-        const int coin = oracle.Range(0, 3);       // 0 or 1: a coin, 2: nothing
+        oracle.Range(0.0f, 1.0f);                 // the platform choice (one template)
+        const int k = oracle.Range(0, 12);        // the turn
+        oracle.Range(0.0f, 1.0f);                 // the unit choice (walkers only)
+        const int location = oracle.Range(0, 2);  // narrow-gap has two locations
+        const int coin = oracle.Range(0, 3);      // 0 or 1: a coin, 2: nothing
         const float turn = static_cast<float>(k) * 30.0f;
 
         const glm::vec3 slot(0.0f, 0.1f - 2.4f * 40.0f, 0.0f);
@@ -168,8 +172,9 @@ TEST(GenerationTest, OnePlatformsDrawsComeInOrderAndPlaceEverything) {
         ExpectNear(unit.GetTransform().Position(),
                    slot + OnCircle(angles[location] + turn, 1.5f, 0.0f), 1e-3f);
         EXPECT_EQ(unit.distance, distances[location]);
-        EXPECT_EQ(unit.location.Get(),
-                  platform->unitLocations[static_cast<size_t>(location)]->Owner().GetComponent<Location>());
+        EXPECT_EQ(unit.location.Get(), platform->unitLocations[static_cast<size_t>(location)]
+                                           ->Owner()
+                                           .GetComponent<Location>());
         EXPECT_TRUE(level.units->Contains(unit));
 
         size_t added = level.GetTransform().ChildCount() - childrenBefore;
@@ -194,9 +199,9 @@ TEST(GenerationTest, RestorePrevPlatformRebuildsTheLastDestroyedSlotAsTheFirstTe
         int restoredSlot;  // -1: nothing happens
     };
     const Case cases[] = {
-        {5, 4},    // slot 4 was destroyed last
-        {1, 0},    // the very first platform
-        {0, -1},   // nothing destroyed yet: nothing to restore
+        {5, 4},   // slot 4 was destroyed last
+        {1, 0},   // the very first platform
+        {0, -1},  // nothing destroyed yet: nothing to restore
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.targetPlatform);
@@ -204,12 +209,14 @@ TEST(GenerationTest, RestorePrevPlatformRebuildsTheLastDestroyedSlotAsTheFirstTe
         h.StartAtLevel(40);
         Level& level = h.LoadGame();
         std::vector<engine::SceneObject*> before;
-        for (auto& p : level.platfroms) before.push_back(p.Get());
+        for (auto& p : level.platfroms)
+            before.push_back(p.Get());
         level.targetPlatform = c.targetPlatform;
         level.RestorePrevPlatform();
         ASSERT_EQ(level.platfroms.size(), 33u);
         for (size_t i = 0; i < before.size(); ++i) {
-            if (static_cast<int>(i) == c.restoredSlot) continue;
+            if (static_cast<int>(i) == c.restoredSlot)
+                continue;
             EXPECT_EQ(level.platfroms[i].Get(), before[i]) << i;
         }
         if (c.restoredSlot < 0) {
@@ -243,7 +250,8 @@ TEST(GenerationTest, DisabelSegmentHidesTheSegmentAndTheNextOneRoundTheRing) {
         level.DisabelSegment(c.segment, platform);
         for (int k = 0; k < 24; ++k) {
             bool hidden = k == c.hidden[0] || k == c.hidden[1];
-            EXPECT_EQ(platform.GetTransform().GetChild(static_cast<size_t>(k)).Owner().ActiveSelf(), !hidden)
+            EXPECT_EQ(platform.GetTransform().GetChild(static_cast<size_t>(k)).Owner().ActiveSelf(),
+                      !hidden)
                 << k;
         }
     }
@@ -259,18 +267,21 @@ TEST(GenerationTest, ElevenWallsLineTheShaftWithoutTurningWithTheTower) {
     int index = 0;
     for (engine::SceneObject* root : h.Engine().RootObjects()) {
         for (const TemplateObject& design : h.Config().walls) {
-            if (design->name != root->name) continue;
+            if (design->name != root->name)
+                continue;
             designs.insert(root->name);
             // Each wall is 9.6 lower than the previous, from its design's own height.
             EXPECT_NEAR(root->GetTransform().Position().y,
-                        design->GetTransform().Position().y - 9.6f * static_cast<float>(index), 1e-4f);
+                        design->GetTransform().Position().y - 9.6f * static_cast<float>(index),
+                        1e-4f);
             EXPECT_FALSE(root->GetTransform().IsChildOf(level.GetTransform()));
             ++index;
         }
     }
     EXPECT_EQ(index, 11);
     EXPECT_GE(designs.size(), 2u);  // chosen at random among the designs
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(walls[static_cast<size_t>(i)]["index"], i);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(walls[static_cast<size_t>(i)]["index"], i);
 }
 
 TEST(GenerationTest, ObjectsLeftUnderTheTowerAreHiddenBeforeGeneration) {

@@ -30,7 +30,8 @@ TEST(LevelRulesTest, GetLevelClampsToTheLastRecordAndTheIntroductionOverridesIt)
         // Three records told apart by the length of their set table.
         GameConfig& config = h.Config();
         config.levels.resize(3);
-        for (size_t i = 0; i < 3; ++i) config.levels[i].platformSetChances.assign(i + 1, 0.0f);
+        for (size_t i = 0; i < 3; ++i)
+            config.levels[i].platformSetChances.assign(i + 1, 0.0f);
         if (c.intro) {
             h.StartIntro();
         } else {
@@ -38,7 +39,8 @@ TEST(LevelRulesTest, GetLevelClampsToTheLastRecordAndTheIntroductionOverridesIt)
         }
         Level& level = h.LoadGame();
         const LevelChances& got = config.GetLevel(c.level);
-        const LevelChances& want = c.expected < 0 ? config.introLevel : config.levels[static_cast<size_t>(c.expected)];
+        const LevelChances& want =
+            c.expected < 0 ? config.introLevel : config.levels[static_cast<size_t>(c.expected)];
         EXPECT_EQ(&got, &want);
         EXPECT_EQ(level.levelConfig, &want);  // the tower plays that record
     }
@@ -62,9 +64,9 @@ TEST(LevelRulesTest, BonusLevelsDrawTwiceHaveNoUnitsNoEndAndNoCage) {
         h.StartAtLevel(bonusLevel);
         LevelChances& record = h.Config().levels[static_cast<size_t>(bonusLevel)];
         ASSERT_TRUE(record.isBonus);
-        record.unitChances = {1.0f, 1.0f};                    // would place units on a normal level
+        record.unitChances = {1.0f, 1.0f};  // would place units on a normal level
         record.platformChances = Only(h, PlatformIndex(h, "narrow-gap"));  // two locations each
-        record.bonusChances = {0.0f, 0.0f, 1.0f, 0.0f};       // coins without limit
+        record.bonusChances = {0.0f, 0.0f, 1.0f, 0.0f};                    // coins without limit
         h.LoadGame();
         Json dump = Dump(h);
         EXPECT_TRUE(dump["isBonus"]);
@@ -76,10 +78,13 @@ TEST(LevelRulesTest, BonusLevelsDrawTwiceHaveNoUnitsNoEndAndNoCage) {
         }
         EXPECT_TRUE(dump["cage"].is_null());
         std::map<int, int> perSlot;
-        for (const Json& b : dump["bonuses"]) ++perSlot[b["slot"].get<int>()];
-        for (int slot = 0; slot <= 26; ++slot) EXPECT_EQ(perSlot[slot], 2) << slot;
+        for (const Json& b : dump["bonuses"])
+            ++perSlot[b["slot"].get<int>()];
+        for (int slot = 0; slot <= 26; ++slot)
+            EXPECT_EQ(perSlot[slot], 2) << slot;
         // Slot 32 is an ordinary platform near the end: up to two coins.
-        for (int slot = 27; slot <= 32; ++slot) EXPECT_LE(perSlot[slot], 2) << slot;
+        for (int slot = 27; slot <= 32; ++slot)
+            EXPECT_LE(perSlot[slot], 2) << slot;
         EXPECT_EQ(h.Engine().Find("end"), nullptr);
     }
 }
@@ -110,7 +115,8 @@ TEST(LevelRulesTest, UnitsAppearFromLevelTenAndMagesFromLevelTwenty) {
         } else {
             h.StartAtLevel(c.level);
         }
-        LevelChances& record = c.intro ? h.Config().introLevel : h.Config().levels[static_cast<size_t>(c.level)];
+        LevelChances& record =
+            c.intro ? h.Config().introLevel : h.Config().levels[static_cast<size_t>(c.level)];
         record.unitChances = {1.0f, 1.0f};
         record.platformChances = Only(h, PlatformIndex(h, "wide-gap"));
         for (int load = 0; load < 3; ++load) {
@@ -118,7 +124,8 @@ TEST(LevelRulesTest, UnitsAppearFromLevelTenAndMagesFromLevelTwenty) {
             size_t placed = 0;
             Json dump = Dump(h);
             for (const Json& p : dump["platforms"]) {
-                if (p["unit"].is_null()) continue;
+                if (p["unit"].is_null())
+                    continue;
                 ++kinds[p["unit"]["isMage"].get<bool>()];
                 ++placed;
             }

@@ -4,12 +4,15 @@
 
 namespace tower_test {
 
-Json Dump(testing_support::GameHarness& h) { return TowerDump::Describe(h.Tower(), h.Content()); }
+Json Dump(testing_support::GameHarness& h) {
+    return TowerDump::Describe(h.Tower(), h.Content());
+}
 
 int PlatformIndex(testing_support::GameHarness& h, const std::string& name) {
     const auto& platforms = h.Config().platforms;
     for (size_t i = 0; i < platforms.size(); ++i) {
-        if (platforms[i]->name == name) return static_cast<int>(i);
+        if (platforms[i]->name == name)
+            return static_cast<int>(i);
     }
     throw std::runtime_error("no platform template named " + name);
 }

@@ -16,14 +16,17 @@ namespace {
 
 // The bonus templates of the content, which the tables below choose among.
 std::vector<TemplateObject> Objects(GameHarness& h, size_t n) {
-    std::vector<TemplateObject> out(h.Config().bonuses.begin(), h.Config().bonuses.begin() + static_cast<long>(n));
+    std::vector<TemplateObject> out(h.Config().bonuses.begin(),
+                                    h.Config().bonuses.begin() + static_cast<long>(n));
     return out;
 }
 
 int IndexOf(GameHarness& h, const engine::SceneObject* chosen) {
-    if (!chosen) return -1;
+    if (!chosen)
+        return -1;
     for (size_t i = 0; i < h.Config().bonuses.size(); ++i) {
-        if (h.Config().bonuses[i].Get() == chosen) return static_cast<int>(i);
+        if (h.Config().bonuses[i].Get() == chosen)
+            return static_cast<int>(i);
     }
     return -2;
 }
@@ -33,7 +36,8 @@ std::map<int, int> CountTypes(const Json& dump, int from, int to) {
     std::map<int, int> counts;
     for (const Json& b : dump["bonuses"]) {
         int slot = b["slot"];
-        if (slot >= from && slot < to) ++counts[b["bonusType"].get<int>()];
+        if (slot >= from && slot < to)
+            ++counts[b["bonusType"].get<int>()];
     }
     return counts;
 }
@@ -70,7 +74,8 @@ TEST(WeightedChoiceTest, GetWeightedFollowsTheRatiosOfTheWeights) {
     std::vector<float> weights = {1, 3, 0, 6};
     std::map<int, int> counts;
     const int n = 20000;
-    for (int i = 0; i < n; ++i) ++counts[IndexOf(h, Level::GetWeighted(Objects(h, 4), weights))];
+    for (int i = 0; i < n; ++i)
+        ++counts[IndexOf(h, Level::GetWeighted(Objects(h, 4), weights))];
     EXPECT_EQ(counts[2], 0);
     EXPECT_NEAR(counts[0] / double(n), 0.1, 0.015);
     EXPECT_NEAR(counts[1] / double(n), 0.3, 0.015);
@@ -87,10 +92,20 @@ TEST(WeightedChoiceTest, GetWeightedLimitedCountsLimitsDown) {
         std::vector<int32_t> limitsAfter;  // the limits as left by the draws
     };
     const Case cases[] = {
-        {"a limit of 2 gives two copies, then the entry is out", {1, 0}, {2, 0}, 3, {0, 0, -1}, {0, 0}},
+        {"a limit of 2 gives two copies, then the entry is out",
+         {1, 0},
+         {2, 0},
+         3,
+         {0, 0, -1},
+         {0, 0}},
         {"a limit of 0 excludes even a heavy entry", {100, 1}, {0, -1}, 3, {1, 1, 1}, {0, -1}},
         {"a negative limit never runs out and is not counted", {1}, {-1}, 4, {0, 0, 0, 0}, {-1}},
-        {"the tie at r = 0 goes to the first entry that takes part", {0, 0, 0}, {0, 1, -1}, 2, {1, 2}, {0, 0, -1}},
+        {"the tie at r = 0 goes to the first entry that takes part",
+         {0, 0, 0},
+         {0, 1, -1},
+         2,
+         {1, 2},
+         {0, 0, -1}},
         {"everything excluded: nothing", {1, 1}, {0, 0}, 2, {-1, -1}, {0, 0}},
     };
     GameHarness h;
@@ -99,7 +114,8 @@ TEST(WeightedChoiceTest, GetWeightedLimitedCountsLimitsDown) {
         std::vector<int32_t> limits = c.limits;
         std::vector<int> chosen;
         for (int d = 0; d < c.draws; ++d) {
-            chosen.push_back(IndexOf(h, Level::GetWeightedLimited(Objects(h, c.weights.size()), c.weights, limits)));
+            chosen.push_back(IndexOf(
+                h, Level::GetWeightedLimited(Objects(h, c.weights.size()), c.weights, limits)));
         }
         EXPECT_EQ(chosen, c.expected);
         EXPECT_EQ(limits, c.limitsAfter);
@@ -124,7 +140,8 @@ TEST(WeightedChoiceTest, BonusLimitsHoldForAWholeLevelAndRestartWithTheNext) {
         h.StartAtLevel(7);
         h.Config().levels[7].bonusChances = c.chances;
         h.Config().bonusLimits = c.limits;
-        for (int load = 0; load < 2; ++load) {  // the second scene load starts from the limits again
+        for (int load = 0; load < 2;
+             ++load) {  // the second scene load starts from the limits again
             SCOPED_TRACE(load);
             h.LoadGame();
             EXPECT_EQ(CountTypes(Dump(h), 0, 27), c.expected);
@@ -149,7 +166,8 @@ TEST(WeightedChoiceTest, TheLastFiveSlotsCarryOnlyCoinsTwoTimesInThree) {
                 EXPECT_EQ(b["bonusType"], static_cast<int>(BonusType::Coin));
                 ++coins;
             } else {
-                EXPECT_FALSE(b["isCoinTemplate"].get<bool>()) << "slot " << slot << " draws by weight";
+                EXPECT_FALSE(b["isCoinTemplate"].get<bool>())
+                    << "slot " << slot << " draws by weight";
             }
         }
     }
