@@ -2,7 +2,10 @@
 
 #include "engine/core/Core.h"
 #include "engine/platform/DebugRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/WindowOptions.h"
+#include "engine/platform/WindowRunner.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
@@ -33,6 +36,8 @@ struct Options {
     std::string dumpStateFile;
     std::optional<int32_t> level;
     bool dumpTower = false;
+    std::string windowSize;
+    std::string screenshotFile;
     std::string assetsDir;
 };
 
@@ -44,7 +49,8 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
-                 "[--level N] [--dump-tower] [--assets DIR] (see --help)\n",
+                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] "
+                 "(see --help)\n",
                  problem);
     return 2;
 }
@@ -130,6 +136,35 @@ int DumpTower(const Options& options) {
     return 0;
 }
 
+// The game in its window, with sound when a device opens.
+int RunInWindow(engine::Engine& engine, const Options& options) {
+    engine::WindowOptions window;
+    if (!options.windowSize.empty()) {
+        std::optional<engine::WindowSize> size = engine::ParseWindowSize(options.windowSize);
+        window.width = size->width;  // checked when the flags were parsed
+        window.height = size->height;
+        window.sizeGiven = true;
+    }
+    window.dataDir = options.dataDir.empty() ? engine::Store::DefaultPath().parent_path()
+                                             : std::filesystem::path(options.dataDir);
+    window.maxFrames = options.frames.value_or(0);
+    if (!options.screenshotFile.empty()) {
+        window.screenshot = options.screenshotFile;
+        if (options.frames) window.screenshotFrames = static_cast<int>(*options.frames);
+        if (options.frameDt) window.screenshotFrameSeconds = *options.frameDt;
+    }
+    engine::RegisterEngineDumpSections(engine, nullptr);
+    if (options.screenshotFile.empty()) engine.Service<engine::AudioSystem>().OpenDevice();
+    ApplyLevelFlag(options);
+    engine.scenes.LoadSceneImmediately(SampleScene::name);
+    int code = engine::RunWindowed(engine, window);
+    if (code == 0 && !options.dumpStateFile.empty() &&
+        !engine::WriteStateDump(engine, options.dumpStateFile)) {
+        code = 1;
+    }
+    return code;
+}
+
 int Run(Options options) {
     if (options.dumpTower) return DumpTower(options);
 
@@ -175,8 +210,10 @@ int Run(Options options) {
         }
     } else {
         if (!options.headless) {
-            std::printf("ringfall: no game window in this build yet; running headless for %llu frames\n",
-                        static_cast<unsigned long long>(frames));
+            std::string why;
+            if (engine::WindowAvailable(&why)) return RunInWindow(engine, options);
+            std::printf("ringfall: no display (%s); running headless for %llu frames instead\n",
+                        why.c_str(), static_cast<unsigned long long>(frames));
         }
         engine::RegisterEngineDumpSections(engine, nullptr);
         ApplyLevelFlag(options);
@@ -210,6 +247,13 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--dump-state", options.dumpStateFile,
                    "Write the state at exit to FILE; the script's dumps go to FILE.<name>.json");
+    app.add_option("--window", options.windowSize, "Window size in screen units, e.g. 540x960")
+        ->check([](const std::string& v) {
+            std::string error;
+            return engine::ParseWindowSize(v, &error) ? std::string() : error;
+        });
+    app.add_option("--screenshot", options.screenshotFile,
+                   "Draw the frames asked for (--frames, default 3), save the last as PNG, exit");
     app.add_option("--level", options.level,
                    "Start level N (zero-based) with the introduction done; writes the store")
         ->check(CLI::Range(0, 1000000));
