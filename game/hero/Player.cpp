@@ -8,6 +8,7 @@ engine::Ref<Player> Player::instance;
 
 void Player::EarlySetUp() {
     instance = this;
+    animator = Owner().GetComponent<engine::Animator>();
     level = engine::Prefs::GetInt(StoreKeys::level, StoreKeys::defaultValue);
     if (level < 0) {
         // A level indexes the chance table; a damaged save must not reach it.

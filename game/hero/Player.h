@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Animator.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     int32_t crushNextPlatform = 0;
     // Platforms passed or smashed since the hero last touched something (the combo counter).
     int32_t platformsInRow = 0;
+    // The hero object's animation controller ("contact", "speed", "death"), fetched by the
+    // early set-up.
+    engine::Ref<engine::Animator> animator;
     // Zero-based number of the level being played, read from "level" by the early set-up.
     int32_t level = 0;
     // Seconds left of the contact state after a bounce; the tower reads it to choose a smash's
@@ -37,6 +41,7 @@ public:
     // The introduction is being played ("intro" read 0), set by the early set-up.
     bool isIntro = false;
 
-    // Registers the hero and reads "level" and "intro" before any set-up of the scene runs.
+    // Registers the hero, finds its animator and reads "level" and "intro" before any set-up of
+    // the scene runs.
     void EarlySetUp() override;
 };

@@ -19,7 +19,7 @@ using Segment = PlatformRecipe::Segment;
 constexpr int kHeroSegments[] = {11, 12};
 constexpr float kSegmentDegrees = 15.0f;
 // Materials the factories use by role; each must be defined.
-constexpr const char* kRoleMaterials[] = {"level", "trap", "highTrap", "end", "splat"};
+constexpr const char* kRoleMaterials[] = {"level", "trap", "highTrap", "end", "splat", "speed", "row"};
 
 const char* SegmentName(Segment s) {
     switch (s) {
@@ -266,7 +266,7 @@ LevelChances ReadRecord(const ContentNode& n, const GameRecipes& g) {
 GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     root.AllowOnly({"geometry", "materials", "platforms", "platformSets", "platformEnd", "units",
                     "fireballs", "bonuses", "bonusCoin", "bonusLimits", "walls", "cage", "cageUnit",
-                    "skins", "themes", "splatColors"});
+                    "skins", "speedParticles", "rowParticles", "themes", "splatColors"});
     GameRecipes g;
     g.geometry = ReadGeometry(root.Field("geometry"));
 
@@ -402,6 +402,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         g.skins.push_back(ReadSkin(skins[i], static_cast<int>(i), skinNames));
     }
 
+    g.speedParticles = RecipeReader::Particles(root.Field("speedParticles"));
+    g.rowParticles = RecipeReader::Particles(root.Field("rowParticles"));
     for (const ContentNode& t : root.Field("themes").Elements()) {
         g.themes.push_back(RecipeReader::Texture(t));
     }

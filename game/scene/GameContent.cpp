@@ -3,7 +3,10 @@
 #include "game/scene/ContentError.h"
 #include "game/scene/ModelFactory.h"
 #include "game/scene/PlatformFactory.h"
+#include "game/scene/RecipeBuilder.h"
 #include "game/scene/TemplateDressing.h"
+
+#include <fmt/format.h>
 
 #include <cassert>
 
@@ -22,11 +25,16 @@ std::string GameContent::LoadDirectory(const std::string& directory) {
     return {};
 }
 
+std::shared_ptr<engine::Material> GameContent::Material(const std::string& name) const {
+    auto it = materials.find(name);
+    return it == materials.end() ? nullptr : it->second;
+}
+
 void GameContent::Build(ContentLoader::Files read) {
     assert(!Loaded() && "content is built once per engine");
     files = std::move(read);
     const GameRecipes& g = files.game;
-    dressing = std::make_unique<TemplateDressing>(g);
+    for (const auto& [name, recipe] : g.materials) materials[name] = RecipeBuilder::BuildMaterial(recipe, name);
     units = std::make_shared<UnitSet>();
     decals = std::make_shared<DecalSet>();
     auto cfg = std::make_shared<GameConfig>();
@@ -41,20 +49,18 @@ void GameContent::Build(ContentLoader::Files read) {
         return TemplateObject(&engine.Instantiate(prefab, under));
     };
 
-    ModelFactory models(*dressing);
-    PlatformFactory platforms(g.geometry, *dressing);
+    TemplateDressing dressing(materials);
+    ModelFactory models(dressing);
+    PlatformFactory platforms(g.geometry, dressing);
 
-    for (const PlatformRecipe& p : g.platforms)
-        cfg->platforms.push_back(make(platforms.Platform(p)));
+    for (const PlatformRecipe& p : g.platforms) cfg->platforms.push_back(make(platforms.Platform(p)));
     cfg->platformSets = g.platformSets;
     cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
-    for (const UnitRecipe& f : g.fireballs)
-        fireballs.push_back(make(models.Unit(f, units, nullptr)));
+    for (const UnitRecipe& f : g.fireballs) fireballs.push_back(make(models.Unit(f, units, nullptr)));
     for (const UnitRecipe& u : g.units) {
         TemplateObject fireball;
         for (size_t i = 0; i < g.fireballs.size(); ++i) {
-            if (g.fireballs[i].model.name == u.fireball)
-                fireball = fireballs[i];
+            if (g.fireballs[i].model.name == u.fireball) fireball = fireballs[i];
         }
         cfg->units.push_back(make(models.Unit(u, units, fireball)));
     }
@@ -63,13 +69,25 @@ void GameContent::Build(ContentLoader::Files read) {
     }
     cfg->bonusCoin = make(models.Bonus(g.bonusCoin, true));
     cfg->bonusLimits = g.bonusLimits;
-    for (const ModelRecipe& w : g.walls)
-        cfg->walls.push_back(make(models.Wall(w)));
+    for (const ModelRecipe& w : g.walls) cfg->walls.push_back(make(models.Wall(w)));
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
+    speedParticles = make(models.Particles("speed particles", g.speedParticles, Material(g.speedMaterial)));
+    rowParticles = make(models.Particles("row particles", g.rowParticles, Material(g.rowMaterial)));
 
-    for (const SkinRecipe& s : g.skins)
+    for (const SkinRecipe& s : g.skins) {
+        cfg->skins.mesh.push_back(dressing.MeshFor(s.mesh, "skin " + s.name));
+        cfg->skins.material.push_back(
+            std::make_shared<engine::Material>("skin " + s.name, s.color));
         cfg->skins.price.push_back(s.price);
+    }
+    for (size_t i = 0; i < g.themes.size(); ++i) {
+        cfg->levelConfig.themes.push_back(RecipeBuilder::BuildTexture(g.themes[i], fmt::format("theme {}", i)));
+    }
+    for (size_t i = 0; i < g.splatColors.size(); ++i) {
+        cfg->levelConfig.splatColors.push_back(
+            RecipeBuilder::BuildTexture(g.splatColors[i], fmt::format("splat {}", i)));
+    }
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);

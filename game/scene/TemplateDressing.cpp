@@ -1,19 +1,42 @@
 #include "game/scene/TemplateDressing.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/scene/RecipeBuilder.h"
 
-TemplateDressing::TemplateDressing(const GameRecipes& r) : recipes(r) {}
+#include <cassert>
+
+TemplateDressing::TemplateDressing(const Materials& m) : materials(m) {}
 
 TemplateDressing::~TemplateDressing() = default;
 
-void TemplateDressing::Dress(engine::SceneObject& object, const PieceRecipe& piece,
-                             const void* meshKey) {
-    (void)meshKey;
-    if (piece.collider)
-        AddCollider(object, *piece.collider);
+TemplateDressing::BuiltMesh& TemplateDressing::Built(const MeshRecipe& recipe, const std::string& name) {
+    BuiltMesh& built = meshes[&recipe];
+    if (!built.mesh) {
+        built.mesh = RecipeBuilder::BuildMesh(recipe, name);
+        built.hull = std::make_shared<const std::vector<glm::vec3>>(built.mesh->Data().positions);
+    }
+    return built;
 }
 
-void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe) {
+const std::shared_ptr<engine::Mesh>& TemplateDressing::MeshFor(const MeshRecipe& recipe,
+                                                               const std::string& name) {
+    return Built(recipe, name).mesh;
+}
+
+void TemplateDressing::Dress(engine::SceneObject& object, const PieceRecipe& piece) {
+    const BuiltMesh* built = nullptr;
+    if (piece.mesh) {
+        built = &Built(*piece.mesh, piece.name);
+        auto material = materials.find(piece.material);
+        assert(material != materials.end() && "the loader checks every material name");
+        object.AddComponent<engine::MeshRenderer>(built->mesh, material->second);
+    }
+    if (piece.collider) AddCollider(object, *piece.collider, built);
+}
+
+void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,
+                                   const BuiltMesh* mesh) {
     engine::Collider* collider = nullptr;
     switch (recipe.kind) {
         case ColliderRecipe::Kind::Sphere: {
@@ -35,9 +58,13 @@ void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRe
             collider = &capsule;
             break;
         }
-        case ColliderRecipe::Kind::Hull:
-            // The hull of the piece's own mesh; it joins with the mesh.
-            return;
+        case ColliderRecipe::Kind::Hull: {
+            assert(mesh && "the loader gives every hull collider a mesh");
+            auto& hull = object.AddComponent<engine::MeshCollider>();
+            hull.SetPoints(mesh->hull);
+            collider = &hull;
+            break;
+        }
     }
     collider->center = recipe.center;
     collider->isTrigger = recipe.isTrigger;

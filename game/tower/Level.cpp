@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Location.h"
 #include "game/data/Platform.h"
@@ -213,11 +214,24 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
     const int32_t level = PlayerLevel();
     const int32_t index = IsIntro() ? kIntroCageSkin : (level + 1) / 10 + 11;
     engine::SceneObject& copy = CurrentEngine().Instantiate(*character, &parent);
-    (void)index;  // skins are applied once meshes exist
+    ApplySkin(copy, index);
     copy.GetTransform().SetLocalPosition(kCageUnitPosition);
     if (CageUnit* cageUnit = copy.GetComponent<CageUnit>()) {
         if (engine::SceneObject* bubble = cageUnit->bubble.Get())
             bubble->SetActive(IsIntro());
+    }
+}
+
+void Level::ApplySkin(engine::SceneObject& character, int32_t index) const {
+    const UnitsConfig& skins = gameConfig->skins;
+    if (index < 0 || static_cast<size_t>(index) >= skins.mesh.size() ||
+        static_cast<size_t>(index) >= skins.material.size()) {
+        return;  // the loader guarantees 20 skins
+    }
+    // The mesh and the material live on the same component here: the first renderer found.
+    if (auto* renderer = character.GetComponentInChildren<engine::MeshRenderer>()) {
+        renderer->mesh = skins.mesh[static_cast<size_t>(index)];
+        renderer->sharedMaterial = skins.material[static_cast<size_t>(index)];
     }
 }
 

@@ -14,6 +14,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
@@ -45,9 +48,19 @@ public:
     int32_t last = 32;
     // Index into gameConfig->platforms of the template chosen last; -1 before the first.
     int32_t prevGeneratedPlatform = -1;
+    // Progress bar (scene); only its width changes, 180 UI units when full.
+    engine::Ref<engine::RectTransform> fill;
+    // Progress text (scene).
+    engine::Ref<engine::Text> percentLabel;
     // The runtime sets units and decals register in (scene).
     std::shared_ptr<UnitSet> units;
     std::shared_ptr<DecalSet> decals;
+    // The looks of the burning pieces of a smashed platform (scene): with the contact timer
+    // running, and without it.
+    std::shared_ptr<engine::Material> speedMaterial;
+    std::shared_ptr<engine::Material> rowMaterial;
+    TemplateObject speedParticles;
+    TemplateObject rowParticles;
     // The cage and the caged character put on the end platform of a cage level (scene).
     TemplateObject cageTemplate;
     TemplateObject cageUnitTemplate;
@@ -101,4 +114,6 @@ public:
 private:
     void PlaceUnit(engine::SceneObject& platformCopy);
     void PlaceCage(engine::SceneObject& platformCopy);
+    // The first mesh renderer of `character` takes skin `index`'s mesh and material.
+    void ApplySkin(engine::SceneObject& character, int32_t index) const;
 };
