@@ -88,6 +88,9 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->levelConfig.splatColors.push_back(
             RecipeBuilder::BuildTexture(g.splatColors[i], fmt::format("splat {}", i)));
     }
+    // Until the hero puts on the level's theme, the plain pieces show the first one.
+    if (auto level = Material("level")) level->mainTexture = cfg->levelConfig.themes.front();
+    if (auto splat = Material(g.splatMaterial)) splat->mainTexture = cfg->levelConfig.splatColors.front();
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);
