@@ -4,5 +4,6 @@
 #include "engine/render/Animator.h"
 
 void Trap::ResetFire() {
-    if (auto* animator = Owner().GetComponent<engine::Animator>()) animator->SetBool("fire", false);
+    if (auto* animator = Owner().GetComponent<engine::Animator>())
+        animator->SetBool("fire", false);
 }

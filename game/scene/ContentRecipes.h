@@ -67,7 +67,7 @@ struct TextureRecipe {
 // A particle effect put on a burning piece (it emits from the piece's surface).
 struct ParticleRecipe {
     glm::vec4 color{1.0f};
-    float rate = 30.0f;  // particles per second
+    float rate = 30.0f;                            // particles per second
     float lifetimeMin = 0.3f, lifetimeMax = 0.6f;  // seconds
     float speedMin = 0.5f, speedMax = 1.5f;        // world units per second
     float sizeMin = 0.08f, sizeMax = 0.16f;        // world units

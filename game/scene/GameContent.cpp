@@ -34,7 +34,8 @@ void GameContent::Build(ContentLoader::Files read) {
     assert(!Loaded() && "content is built once per engine");
     files = std::move(read);
     const GameRecipes& g = files.game;
-    for (const auto& [name, recipe] : g.materials) materials[name] = RecipeBuilder::BuildMaterial(recipe, name);
+    for (const auto& [name, recipe] : g.materials)
+        materials[name] = RecipeBuilder::BuildMaterial(recipe, name);
     units = std::make_shared<UnitSet>();
     decals = std::make_shared<DecalSet>();
     auto cfg = std::make_shared<GameConfig>();
@@ -53,14 +54,17 @@ void GameContent::Build(ContentLoader::Files read) {
     ModelFactory models(dressing);
     PlatformFactory platforms(g.geometry, dressing);
 
-    for (const PlatformRecipe& p : g.platforms) cfg->platforms.push_back(make(platforms.Platform(p)));
+    for (const PlatformRecipe& p : g.platforms)
+        cfg->platforms.push_back(make(platforms.Platform(p)));
     cfg->platformSets = g.platformSets;
     cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
-    for (const UnitRecipe& f : g.fireballs) fireballs.push_back(make(models.Unit(f, units, nullptr)));
+    for (const UnitRecipe& f : g.fireballs)
+        fireballs.push_back(make(models.Unit(f, units, nullptr)));
     for (const UnitRecipe& u : g.units) {
         TemplateObject fireball;
         for (size_t i = 0; i < g.fireballs.size(); ++i) {
-            if (g.fireballs[i].model.name == u.fireball) fireball = fireballs[i];
+            if (g.fireballs[i].model.name == u.fireball)
+                fireball = fireballs[i];
         }
         cfg->units.push_back(make(models.Unit(u, units, fireball)));
     }
@@ -69,10 +73,12 @@ void GameContent::Build(ContentLoader::Files read) {
     }
     cfg->bonusCoin = make(models.Bonus(g.bonusCoin, true));
     cfg->bonusLimits = g.bonusLimits;
-    for (const ModelRecipe& w : g.walls) cfg->walls.push_back(make(models.Wall(w)));
+    for (const ModelRecipe& w : g.walls)
+        cfg->walls.push_back(make(models.Wall(w)));
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
-    speedParticles = make(models.Particles("speed particles", g.speedParticles, Material(g.speedMaterial)));
+    speedParticles =
+        make(models.Particles("speed particles", g.speedParticles, Material(g.speedMaterial)));
     rowParticles = make(models.Particles("row particles", g.rowParticles, Material(g.rowMaterial)));
 
     for (const SkinRecipe& s : g.skins) {
@@ -82,15 +88,18 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->skins.price.push_back(s.price);
     }
     for (size_t i = 0; i < g.themes.size(); ++i) {
-        cfg->levelConfig.themes.push_back(RecipeBuilder::BuildTexture(g.themes[i], fmt::format("theme {}", i)));
+        cfg->levelConfig.themes.push_back(
+            RecipeBuilder::BuildTexture(g.themes[i], fmt::format("theme {}", i)));
     }
     for (size_t i = 0; i < g.splatColors.size(); ++i) {
         cfg->levelConfig.splatColors.push_back(
             RecipeBuilder::BuildTexture(g.splatColors[i], fmt::format("splat {}", i)));
     }
     // Until the hero puts on the level's theme, the plain pieces show the first one.
-    if (auto level = Material("level")) level->mainTexture = cfg->levelConfig.themes.front();
-    if (auto splat = Material(g.splatMaterial)) splat->mainTexture = cfg->levelConfig.splatColors.front();
+    if (auto level = Material("level"))
+        level->mainTexture = cfg->levelConfig.themes.front();
+    if (auto splat = Material(g.splatMaterial))
+        splat->mainTexture = cfg->levelConfig.splatColors.front();
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);

@@ -100,17 +100,18 @@ engine::Prefab ModelFactory::CageUnit(const CageUnitRecipe& recipe) {
 
 engine::Prefab ModelFactory::Particles(const std::string& name, const ParticleRecipe& recipe,
                                        std::shared_ptr<engine::Material> material) {
-    return engine::Prefab(name, [name, &recipe, material](engine::Transform* parent) -> engine::SceneObject& {
-        engine::SceneObject& root = engine::SceneObject::Create(name, parent);
-        auto& particles = root.AddComponent<engine::ParticleSystem>();
-        particles.looping = true;
-        particles.rateOverTime = recipe.rate;
-        particles.startLifetime = engine::MinMax(recipe.lifetimeMin, recipe.lifetimeMax);
-        particles.startSpeed = engine::MinMax(recipe.speedMin, recipe.speedMax);
-        particles.startSize = engine::MinMax(recipe.sizeMin, recipe.sizeMax);
-        particles.startColor = recipe.color;
-        particles.simulationSpace = engine::SimulationSpace::World;
-        particles.material = material;
-        return root;
-    });
+    return engine::Prefab(
+        name, [name, &recipe, material](engine::Transform* parent) -> engine::SceneObject& {
+            engine::SceneObject& root = engine::SceneObject::Create(name, parent);
+            auto& particles = root.AddComponent<engine::ParticleSystem>();
+            particles.looping = true;
+            particles.rateOverTime = recipe.rate;
+            particles.startLifetime = engine::MinMax(recipe.lifetimeMin, recipe.lifetimeMax);
+            particles.startSpeed = engine::MinMax(recipe.speedMin, recipe.speedMax);
+            particles.startSize = engine::MinMax(recipe.sizeMin, recipe.sizeMax);
+            particles.startColor = recipe.color;
+            particles.simulationSpace = engine::SimulationSpace::World;
+            particles.material = material;
+            return root;
+        });
 }

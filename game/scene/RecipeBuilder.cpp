@@ -13,8 +13,9 @@ std::shared_ptr<engine::Mesh> Primitive(const ShapeRecipe& s) {
     using engine::MeshFactory;
     switch (s.kind) {
         case K::Sphere:
-            return s.segments ? MeshFactory::Sphere(s.radius, s.segments, std::max(3, s.segments / 2))
-                              : MeshFactory::Sphere(s.radius, 16, 8);
+            return s.segments
+                       ? MeshFactory::Sphere(s.radius, s.segments, std::max(3, s.segments / 2))
+                       : MeshFactory::Sphere(s.radius, 16, 8);
         case K::Icosphere:
             return MeshFactory::Icosphere(s.radius, s.subdivisions);
         case K::Box:
@@ -26,21 +27,24 @@ std::shared_ptr<engine::Mesh> Primitive(const ShapeRecipe& s) {
         case K::Capsule:
             return MeshFactory::Capsule(s.radius, s.height, s.segments ? s.segments : 16);
         case K::Torus:
-            return MeshFactory::Torus(s.majorRadius, s.minorRadius, s.segments ? s.segments : 32, 10);
+            return MeshFactory::Torus(s.majorRadius, s.minorRadius, s.segments ? s.segments : 32,
+                                      10);
         case K::RingSector:
-            return MeshFactory::RingSector(s.innerRadius, s.outerRadius, s.startDegrees, s.sweepDegrees,
-                                           s.thickness, s.segments);
+            return MeshFactory::RingSector(s.innerRadius, s.outerRadius, s.startDegrees,
+                                           s.sweepDegrees, s.thickness, s.segments);
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::shared_ptr<engine::Mesh> RecipeBuilder::BuildMesh(const MeshRecipe& recipe, const std::string& name) {
+std::shared_ptr<engine::Mesh> RecipeBuilder::BuildMesh(const MeshRecipe& recipe,
+                                                       const std::string& name) {
     engine::MeshData merged;
     for (const ShapeRecipe& shape : recipe.shapes) {
         std::shared_ptr<engine::Mesh> part = Primitive(shape);
-        if (!part) continue;
+        if (!part)
+            continue;
         const engine::MeshData& d = part->Data();
         glm::quat rotation = engine::rotation::Euler(shape.rotation);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), shape.position) * glm::mat4_cast(rotation) *
@@ -55,8 +59,10 @@ std::shared_ptr<engine::Mesh> RecipeBuilder::BuildMesh(const MeshRecipe& recipe,
         // A mirroring scale (negative determinant) would turn the faces inside out.
         const bool flip = glm::determinant(glm::mat3(m)) < 0.0f;
         for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
-            uint32_t a = base + d.indices[i], b = base + d.indices[i + 1], c = base + d.indices[i + 2];
-            if (flip) std::swap(b, c);
+            uint32_t a = base + d.indices[i], b = base + d.indices[i + 1],
+                     c = base + d.indices[i + 2];
+            if (flip)
+                std::swap(b, c);
             merged.indices.insert(merged.indices.end(), {a, b, c});
         }
     }
@@ -68,11 +74,13 @@ std::shared_ptr<engine::Material> RecipeBuilder::BuildMaterial(const MaterialRec
     auto material = std::make_shared<engine::Material>(name, recipe.color);
     material->emission = recipe.emission;
     material->lit = recipe.lit;
-    if (recipe.transparent) material->renderMode = engine::RenderMode::Transparent;
+    if (recipe.transparent)
+        material->renderMode = engine::RenderMode::Transparent;
     return material;
 }
 
-std::shared_ptr<engine::Texture> RecipeBuilder::BuildTexture(const TextureRecipe& t, const std::string& name) {
+std::shared_ptr<engine::Texture> RecipeBuilder::BuildTexture(const TextureRecipe& t,
+                                                             const std::string& name) {
     using K = TextureRecipe::Kind;
     using engine::TextureFactory;
     std::shared_ptr<engine::Texture> texture;
@@ -87,14 +95,15 @@ std::shared_ptr<engine::Texture> RecipeBuilder::BuildTexture(const TextureRecipe
             texture = TextureFactory::RadialGradient(t.size, t.size, t.a, t.b);
             break;
         case K::Stripes:
-            texture = TextureFactory::Stripes(t.size, t.size, t.a, t.b, t.count, t.angle, t.softness);
+            texture =
+                TextureFactory::Stripes(t.size, t.size, t.a, t.b, t.count, t.angle, t.softness);
             break;
         case K::Noise:
             texture = TextureFactory::Noise(t.size, t.size, t.a, t.b, t.cells, t.octaves, t.seed);
             break;
         case K::Blobs:
-            texture = TextureFactory::Blobs(t.size, t.size, t.a, t.colors, t.count, t.minRadius, t.maxRadius,
-                                            t.seed);
+            texture = TextureFactory::Blobs(t.size, t.size, t.a, t.colors, t.count, t.minRadius,
+                                            t.maxRadius, t.seed);
             break;
         case K::Checker:
             texture = TextureFactory::Checker(t.size, t.size, t.a, t.b, t.cells);

@@ -16,7 +16,8 @@
 class RecipeBuilder {
 public:
     // One mesh of every shape of `recipe`, each placed by its position, rotation and scale.
-    static std::shared_ptr<engine::Mesh> BuildMesh(const MeshRecipe& recipe, const std::string& name);
+    static std::shared_ptr<engine::Mesh> BuildMesh(const MeshRecipe& recipe,
+                                                   const std::string& name);
     static std::shared_ptr<engine::Material> BuildMaterial(const MaterialRecipe& recipe,
                                                            const std::string& name);
     static std::shared_ptr<engine::Texture> BuildTexture(const TextureRecipe& recipe,

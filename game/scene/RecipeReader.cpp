@@ -239,10 +239,12 @@ ParticleRecipe RecipeReader::Particles(const ContentNode& n) {
     auto range = [&](const char* key, float& lo, float& hi, float max) {
         ContentNode r = n.Field(key);
         std::vector<ContentNode> e = r.Elements();
-        if (e.size() != 2) r.Fail("expected [min, max]");
+        if (e.size() != 2)
+            r.Fail("expected [min, max]");
         lo = e[0].Float(0.0f, max);
         hi = e[1].Float(0.0f, max);
-        if (lo > hi) r.Fail("min must not exceed max");
+        if (lo > hi)
+            r.Fail("min must not exceed max");
     };
     range("lifetime", p.lifetimeMin, p.lifetimeMax, 10.0f);
     range("speed", p.speedMin, p.speedMax, 50.0f);

@@ -10,7 +10,8 @@ TemplateDressing::TemplateDressing(const Materials& m) : materials(m) {}
 
 TemplateDressing::~TemplateDressing() = default;
 
-TemplateDressing::BuiltMesh& TemplateDressing::Built(const MeshRecipe& recipe, const std::string& name) {
+TemplateDressing::BuiltMesh& TemplateDressing::Built(const MeshRecipe& recipe,
+                                                     const std::string& name) {
     BuiltMesh& built = meshes[&recipe];
     if (!built.mesh) {
         built.mesh = RecipeBuilder::BuildMesh(recipe, name);
@@ -32,7 +33,8 @@ void TemplateDressing::Dress(engine::SceneObject& object, const PieceRecipe& pie
         assert(material != materials.end() && "the loader checks every material name");
         object.AddComponent<engine::MeshRenderer>(built->mesh, material->second);
     }
-    if (piece.collider) AddCollider(object, *piece.collider, built);
+    if (piece.collider)
+        AddCollider(object, *piece.collider, built);
 }
 
 void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,

@@ -42,7 +42,8 @@ private:
         std::shared_ptr<const std::vector<glm::vec3>> hull;  // the mesh's vertices
     };
     BuiltMesh& Built(const MeshRecipe& recipe, const std::string& name);
-    void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe, const BuiltMesh* mesh);
+    void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,
+                     const BuiltMesh* mesh);
 
     const Materials& materials;
     std::map<const MeshRecipe*, BuiltMesh> meshes;

@@ -54,7 +54,8 @@ Json CageOf(const engine::SceneObject& platform, const GameConfig& config) {
         Json cage = Json::object();
         // The skin the character wears: the table entry whose mesh its renderer shows.
         int skin = -1;
-        if (const auto* renderer = child->Owner().GetComponentInChildren<engine::MeshRenderer>(true)) {
+        if (const auto* renderer =
+                child->Owner().GetComponentInChildren<engine::MeshRenderer>(true)) {
             for (size_t k = 0; k < config.skins.mesh.size(); ++k) {
                 if (config.skins.mesh[k] == renderer->mesh &&
                     config.skins.material[k] == renderer->sharedMaterial) {
