@@ -1,9 +1,18 @@
 // The ringfall binary: parses the command line, sets up the engine and runs it.
 
 #include "engine/core/Core.h"
+#include "engine/platform/DebugRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/WindowOptions.h"
+#include "engine/platform/WindowRunner.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/store/Prefs.h"
+#include "game/data/StoreKeys.h"
+#include "game/scene/GameContent.h"
+#include "game/scene/SampleScene.h"
+#include "game/scene/TowerDump.h"
+#include "game/tower/Level.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,6 +34,11 @@ struct Options {
     std::optional<double> frameDt;
     std::string scriptFile;
     std::string dumpStateFile;
+    std::optional<int32_t> level;
+    bool dumpTower = false;
+    std::string windowSize;
+    std::string screenshotFile;
+    std::string assetsDir;
 };
 
 // Runs without a frame count stop after this many frames while there is no window.
@@ -35,6 +49,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
+                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] "
                  "(see --help)\n",
                  problem);
     return 2;
@@ -66,7 +81,93 @@ std::optional<engine::Script> LoadScript(const std::string& file, std::string& e
     return parsed.script;
 }
 
+// The packaged assets: "<directory of the executable>/assets" unless --assets says otherwise.
+std::filesystem::path AssetsDirectory(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path base = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    return base / "assets";
+}
+
+// Loads the content and registers the scene; false (with the one-line reason on stderr) when
+// the content is malformed.
+bool PrepareGame(engine::Engine& engine, const Options& options) {
+    std::filesystem::path config = AssetsDirectory(options) / "config";
+    std::string error = GameContent::Of(engine).LoadDirectory(config.string());
+    if (!error.empty()) {
+        std::fprintf(stderr, "ringfall: %s\n", error.c_str());
+        return false;
+    }
+    SampleScene::Register(engine);
+    // State dumps of scripted runs carry the tower as --dump-tower prints it.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
+        const Level* level = Level::instance.Get();
+        if (!level) return nullptr;
+        return nlohmann::json::parse(TowerDump::Describe(*level, GameContent::Of(engine)).dump());
+    });
+    return true;
+}
+
+// --level N: start level N with the introduction already seen (for testing and screenshots).
+void ApplyLevelFlag(const Options& options) {
+    if (!options.level) return;
+    engine::Prefs::SetInt(StoreKeys::level, *options.level);
+    engine::Prefs::SetInt(StoreKeys::intro, 1);
+}
+
+// --dump-tower: builds the tower of the level on a fresh store and prints it as one JSON line.
+int DumpTower(const Options& options) {
+    engine::EngineSettings settings;
+    settings.seed = options.seed.value_or(1);
+    engine::Engine engine(settings);
+    if (!PrepareGame(engine, options)) return 1;
+    engine::Prefs::Use(OpenStore(options, true));
+    ApplyLevelFlag(options);
+    engine.scenes.LoadSceneImmediately(SampleScene::name);
+    engine::HeadlessRunner runner(engine);
+    runner.Step(options.frameDt.value_or(kDefaultFrameDt));  // the set-ups build the tower
+    const Level* level = Level::instance.Get();
+    if (!level) {
+        std::fprintf(stderr, "ringfall: the scene has no tower\n");
+        return 1;
+    }
+    std::printf("%s\n", TowerDump::Describe(*level, GameContent::Of(engine)).dump().c_str());
+    return 0;
+}
+
+// The game in its window, with sound when a device opens.
+int RunInWindow(engine::Engine& engine, const Options& options) {
+    engine::WindowOptions window;
+    if (!options.windowSize.empty()) {
+        std::optional<engine::WindowSize> size = engine::ParseWindowSize(options.windowSize);
+        window.width = size->width;  // checked when the flags were parsed
+        window.height = size->height;
+        window.sizeGiven = true;
+    }
+    window.dataDir = options.dataDir.empty() ? engine::Store::DefaultPath().parent_path()
+                                             : std::filesystem::path(options.dataDir);
+    window.maxFrames = options.frames.value_or(0);
+    if (!options.screenshotFile.empty()) {
+        window.screenshot = options.screenshotFile;
+        if (options.frames) window.screenshotFrames = static_cast<int>(*options.frames);
+        if (options.frameDt) window.screenshotFrameSeconds = *options.frameDt;
+    }
+    engine::RegisterEngineDumpSections(engine, nullptr);
+    if (options.screenshotFile.empty()) engine.Service<engine::AudioSystem>().OpenDevice();
+    ApplyLevelFlag(options);
+    engine.scenes.LoadSceneImmediately(SampleScene::name);
+    int code = engine::RunWindowed(engine, window);
+    if (code == 0 && !options.dumpStateFile.empty() &&
+        !engine::WriteStateDump(engine, options.dumpStateFile)) {
+        code = 1;
+    }
+    return code;
+}
+
 int Run(Options options) {
+    if (options.dumpTower) return DumpTower(options);
+
     std::optional<engine::Script> script;
     if (!options.scriptFile.empty()) {
         std::string error;
@@ -85,6 +186,7 @@ int Run(Options options) {
     settings.seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Engine engine(settings);
+    if (!PrepareGame(engine, options)) return 1;
     // A script starts from a fresh store unless it is given one.
     engine::Prefs::Use(OpenStore(options, script.has_value()));
 
@@ -95,6 +197,8 @@ int Run(Options options) {
     if (script) {
         engine::ScriptRunner scripted(engine, std::move(*script));
         scripted.ApplyStartState();
+        ApplyLevelFlag(options);
+        engine.scenes.LoadSceneImmediately(SampleScene::name);
         if (std::string error = scripted.CheckCalls(); !error.empty()) {
             std::fprintf(stderr, "ringfall: script \"%s\": %s\n", options.scriptFile.c_str(),
                          error.c_str());
@@ -106,10 +210,14 @@ int Run(Options options) {
         }
     } else {
         if (!options.headless) {
-            std::printf("ringfall: no game window in this build yet; running headless for %llu frames\n",
-                        static_cast<unsigned long long>(frames));
+            std::string why;
+            if (engine::WindowAvailable(&why)) return RunInWindow(engine, options);
+            std::printf("ringfall: no display (%s); running headless for %llu frames instead\n",
+                        why.c_str(), static_cast<unsigned long long>(frames));
         }
         engine::RegisterEngineDumpSections(engine, nullptr);
+        ApplyLevelFlag(options);
+        engine.scenes.LoadSceneImmediately(SampleScene::name);
         ran = runner.RunFrames(frames, frameDt);
         if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile)) {
             return 1;
@@ -139,6 +247,21 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--dump-state", options.dumpStateFile,
                    "Write the state at exit to FILE; the script's dumps go to FILE.<name>.json");
+    app.add_option("--window", options.windowSize, "Window size in screen units, e.g. 540x960")
+        ->check([](const std::string& v) {
+            std::string error;
+            return engine::ParseWindowSize(v, &error) ? std::string() : error;
+        });
+    app.add_option("--screenshot", options.screenshotFile,
+                   "Draw the frames asked for (--frames, default 3), save the last as PNG, exit");
+    app.add_option("--level", options.level,
+                   "Start level N (zero-based) with the introduction done; writes the store")
+        ->check(CLI::Range(0, 1000000));
+    app.add_flag("--dump-tower", options.dumpTower,
+                 "Print the generated tower of the level as JSON and exit (a fresh store)");
+    app.add_option("--assets", options.assetsDir,
+                   "Directory of the packaged assets (default: assets beside the binary)")
+        ->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,96 @@
+// A level load: the scene reload that destroys the previous level and builds the whole tower
+// (33 platforms with their pieces, units, bonuses and 11 walls) in the tower's set-up, up to the
+// first physics step that takes the new colliders in. Compared with creating and destroying the
+// same number of bare scene objects.
+
+#include "engine/core/Core.h"
+#include "engine/store/Prefs.h"
+#include "game/data/StoreKeys.h"
+#include "game/scene/GameContent.h"
+#include "game/scene/SampleScene.h"
+#include "game/tower/Level.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// An engine with the content loaded, the scene registered and a level chosen.
+struct Game {
+    std::unique_ptr<engine::Engine> engine;
+    size_t contentObjects = 0;  // templates, before any scene
+
+    explicit Game(int level) : engine(std::make_unique<engine::Engine>()) {
+        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        engine::Prefs::Use(engine::Store::OpenMemory());
+        std::string error = GameContent::Of(*engine).LoadDirectory(RINGFALL_CONFIG_DIR);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        contentObjects = engine->ObjectCount();
+        SampleScene::Register(*engine);
+        engine::Prefs::SetInt(StoreKeys::level, level);
+        engine::Prefs::SetInt(StoreKeys::intro, 1);
+    }
+    ~Game() { engine::Log::SetSink({}); }
+
+    void Load() {
+        engine->scenes.LoadSceneImmediately(SampleScene::name);
+        engine->Frame(kFrame);  // set-ups (the tower), then the first fixed step
+    }
+};
+
+// Objects a level load creates (everything but the templates).
+size_t ObjectsPerLoad(int level) {
+    Game game(level);
+    game.Load();
+    return game.engine->ObjectCount() - game.contentObjects;
+}
+
+void BM_LevelLoad(benchmark::State& state) {
+    Game game(static_cast<int>(state.range(0)));
+    game.Load();
+    for (auto _ : state)
+        game.Load();
+    state.counters["objects"] =
+        static_cast<double>(game.engine->ObjectCount() - game.contentObjects);
+    state.counters["platforms"] = static_cast<double>(Level::instance->platfroms.size());
+}
+
+void BM_BareObjectCreations(benchmark::State& state) {
+    engine::Engine engine;
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<engine::SceneObject*> made(n);
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i)
+            made[i] = &engine::SceneObject::Create("object");
+        for (engine::SceneObject* o : made)
+            engine.Destroy(*o);
+        engine.Frame(kFrame);
+    }
+    state.counters["objects"] = static_cast<double>(n);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Level 30: traps, units (walkers and mages) and sets; level 39: a cage level.
+    for (int level : {30, 39}) {
+        benchmark::RegisterBenchmark("BM_LevelLoad", BM_LevelLoad)
+            ->Arg(level)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_BareObjectCreations", BM_BareObjectCreations)
+            ->Arg(static_cast<int64_t>(ObjectsPerLoad(level)))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "game/data/GameConfig.h"
+
+#include "game/hero/Player.h"
+
+#include <cassert>
+
+const LevelChances& GameConfig::GetLevel(int32_t level) const {
+    const Player* player = Player::instance.Get();
+    if (player && player->isIntro)
+        return introLevel;
+    assert(!levels.empty());
+    if (level < 0)
+        level = 0;  // never asked for; a damaged save is corrected by the hero
+    if (static_cast<size_t>(level) < levels.size())
+        return levels[static_cast<size_t>(level)];
+    return levels.back();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A problem in an authored content file: which file, which entry, what is wrong. The message
+// is one line: "<file>: <entry>: <problem>".
+
+#include <stdexcept>
+#include <string>
+
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string file, std::string entry, std::string problem);
+
+    const std::string file;
+    const std::string entry;  // a path such as platforms[3] "zigzag".segments; may be empty
+    const std::string problem;
+};

@@ -1,0 +1,76 @@
+#include "game/scene/GameContent.h"
+
+#include "game/scene/ContentError.h"
+#include "game/scene/ModelFactory.h"
+#include "game/scene/PlatformFactory.h"
+#include "game/scene/TemplateDressing.h"
+
+#include <cassert>
+
+GameContent::GameContent(engine::Engine& e) : engine(e) {}
+
+GameContent::~GameContent() = default;
+
+std::string GameContent::LoadDirectory(const std::string& directory) {
+    ContentLoader::Files read;
+    try {
+        read = ContentLoader::ReadDirectory(directory);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    Build(std::move(read));
+    return {};
+}
+
+void GameContent::Build(ContentLoader::Files read) {
+    assert(!Loaded() && "content is built once per engine");
+    files = std::move(read);
+    const GameRecipes& g = files.game;
+    dressing = std::make_unique<TemplateDressing>(g);
+    units = std::make_shared<UnitSet>();
+    decals = std::make_shared<DecalSet>();
+    auto cfg = std::make_shared<GameConfig>();
+
+    // Templates live under one inactive root, so none of them ever wakes; copies do.
+    engine::SceneObject& root = engine::SceneObject::Create("Templates");
+    root.SetActive(false);
+    root.MarkSurviveSceneLoads();
+    templatesRoot = &root;
+    engine::Transform* under = &root.GetTransform();
+    auto make = [&](const engine::Prefab& prefab) -> TemplateObject {
+        return TemplateObject(&engine.Instantiate(prefab, under));
+    };
+
+    ModelFactory models(*dressing);
+    PlatformFactory platforms(g.geometry, *dressing);
+
+    for (const PlatformRecipe& p : g.platforms)
+        cfg->platforms.push_back(make(platforms.Platform(p)));
+    cfg->platformSets = g.platformSets;
+    cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
+    for (const UnitRecipe& f : g.fireballs)
+        fireballs.push_back(make(models.Unit(f, units, nullptr)));
+    for (const UnitRecipe& u : g.units) {
+        TemplateObject fireball;
+        for (size_t i = 0; i < g.fireballs.size(); ++i) {
+            if (g.fireballs[i].model.name == u.fireball)
+                fireball = fireballs[i];
+        }
+        cfg->units.push_back(make(models.Unit(u, units, fireball)));
+    }
+    for (const BonusRecipe& b : g.bonuses) {
+        cfg->bonuses.push_back(make(models.Bonus(b, b.bonusType == BonusType::Coin)));
+    }
+    cfg->bonusCoin = make(models.Bonus(g.bonusCoin, true));
+    cfg->bonusLimits = g.bonusLimits;
+    for (const ModelRecipe& w : g.walls)
+        cfg->walls.push_back(make(models.Wall(w)));
+    cageTemplate = make(models.Cage(g.cage));
+    cageUnitTemplate = make(models.CageUnit(g.cageUnit));
+
+    for (const SkinRecipe& s : g.skins)
+        cfg->skins.price.push_back(s.price);
+    cfg->levels = files.levels.levels;
+    cfg->introLevel = files.levels.introLevel;
+    config = std::move(cfg);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The one game scene, "SampleScene" (build index 0): camera, light, the tower root carrying
+// MainCilinder and Level, and the hero. Every scene field of those components is wired here.
+// The content (GameContent) must be loaded before the scene first loads.
+
+#include "engine/core/Engine.h"
+
+class SampleScene {
+public:
+    static constexpr const char* name = "SampleScene";
+    static constexpr int buildIndex = 0;
+
+    // Where the hero stands at the start: on the first platform, between axis and camera.
+    static constexpr float heroZ = -1.5f;
+
+    static void Register(engine::Engine& engine);
+    // Builds the scene's objects (called by the scene manager inside a construction scope).
+    static void Build();
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The generated tower as one JSON object, read back from the scene (the copies' poses and
+// components), for `--dump-tower` and tests:
+//   {"level":N,"isBonus":b,"isIntro":b,
+//    "platforms":[{"slot":i,"y":f,"templateIndex":j,"isEnd":b,"turnDegrees":f,
+//                  "unit":null|{"isMage":b,"distance":f}}],
+//    "bonuses":[{"slot":i,"bonusType":0..3,"isCoinTemplate":b,"position":[x,y,z]}],
+//    "walls":[{"index":i,"y":f}],
+//    "cage":null|{"skin":k,"bubble":b}}
+// templateIndex indexes GameConfig::platforms (-1 for the end platform); turnDegrees is the turn
+// about the vertical given at generation, in [0, 360); a bonus's slot is the slot of the
+// platform it was drawn for.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+class GameContent;
+class Level;
+
+class TowerDump {
+public:
+    // Floats print in their shortest form (0.1, -2.3), as the generation computed them.
+    using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                      std::int64_t, std::uint64_t, float>;
+
+    // The tower of `level` (Level::instance after the scene's set-up).
+    static Json Describe(const Level& level, const GameContent& content);
+};

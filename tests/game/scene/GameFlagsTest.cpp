@@ -1,0 +1,134 @@
+// The game's own flags of the ringfall binary: --level, --dump-tower, --assets, and a content
+// problem stopping the start.
+
+#include "tests/support/GameHarness.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Result RunBinary(testing_support::EngineHarness& h, const std::string& args) {
+    std::string errFile = (h.TempDir() / "stderr.txt").string();
+    std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>" + errFile;
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        r.out.append(buffer, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& o) {
+    std::vector<std::string> keys;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+}  // namespace
+
+TEST(GameFlagsTest, DumpTowerPrintsTheTowerInItsDocumentedForm) {
+    testing_support::EngineHarness h;
+    Result r = RunBinary(h, "--headless --level 19 --seed 5 --dump-tower");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);  // one JSON object, one line
+    nlohmann::ordered_json dump = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(Keys(dump), (std::vector<std::string>{"level", "isBonus", "isIntro", "platforms",
+                                                    "bonuses", "walls", "cage"}));
+    EXPECT_EQ(dump["level"], 19);
+    EXPECT_EQ(dump["isBonus"], false);
+    EXPECT_EQ(dump["isIntro"], false);
+    ASSERT_EQ(dump["platforms"].size(), 33u);
+    EXPECT_EQ(
+        Keys(dump["platforms"][0]),
+        (std::vector<std::string>{"slot", "y", "templateIndex", "isEnd", "turnDegrees", "unit"}));
+    EXPECT_EQ(dump["platforms"][0]["y"].get<float>(), 0.1f);
+    EXPECT_EQ(dump["platforms"][32]["templateIndex"], -1);
+    EXPECT_EQ(dump["platforms"][32]["isEnd"], true);
+    ASSERT_FALSE(dump["bonuses"].empty());
+    EXPECT_EQ(Keys(dump["bonuses"][0]),
+              (std::vector<std::string>{"slot", "bonusType", "isCoinTemplate", "position"}));
+    EXPECT_EQ(dump["walls"].size(), 11u);
+    EXPECT_EQ(Keys(dump["walls"][0]), (std::vector<std::string>{"index", "y"}));
+    ASSERT_TRUE(dump["cage"].is_object());  // level 19 is a cage level
+    EXPECT_EQ(Keys(dump["cage"]), (std::vector<std::string>{"skin", "bubble"}));
+}
+
+TEST(GameFlagsTest, DumpTowerIsReproducibleBySeedAndVariesWithIt) {
+    testing_support::EngineHarness h;
+    Result a = RunBinary(h, "--headless --level 44 --seed 9 --dump-tower");
+    Result b = RunBinary(h, "--headless --level 44 --seed 9 --dump-tower");
+    Result c = RunBinary(h, "--headless --level 44 --seed 10 --dump-tower");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+    // Without --level a fresh store plays the introduction.
+    Result intro = RunBinary(h, "--headless --seed 9 --dump-tower");
+    ASSERT_EQ(intro.exitCode, 0) << intro.err;
+    nlohmann::json dump = nlohmann::json::parse(intro.out);
+    EXPECT_EQ(dump["isIntro"], true);
+    EXPECT_EQ(dump["cage"]["bubble"], true);
+}
+
+TEST(GameFlagsTest, MalformedContentStopsWithOneLineAndExitCodeOne) {
+    testing_support::EngineHarness h;
+    std::filesystem::path assets = h.TempDir() / "assets";
+    std::filesystem::create_directories(assets / "config");
+    std::filesystem::copy(testing_support::GameHarness::ConfigDir(), assets / "config",
+                          std::filesystem::copy_options::overwrite_existing |
+                              std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "config" / "levels.json")
+        << "{\"introLevel\": {\"platformChances\": [1]}, \"levels\": [1]}";
+    for (const char* args : {"--headless --frames 2", "--headless --level 3 --dump-tower"}) {
+        SCOPED_TRACE(args);
+        Result r = RunBinary(h, std::string(args) + " --assets " + assets.string() +
+                                    " --data-dir " + h.TempDir().string());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("levels.json: levels[0]: expected an object, found number"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+TEST(GameFlagsTest, BadGameFlagsGiveTheUsageLine) {
+    testing_support::EngineHarness h;
+    for (const char* args : {"--level -1", "--level x", "--assets /no/such/dir"}) {
+        SCOPED_TRACE(args);
+        Result r =
+            RunBinary(h, std::string("--headless --data-dir ") + h.TempDir().string() + " " + args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: ringfall"), std::string::npos) << r.err;
+    }
+}
+
+TEST(GameFlagsTest, LevelFlagWritesTheLevelAndEndsTheIntroductionInTheStore) {
+    testing_support::EngineHarness h;
+    std::string dir = (h.TempDir() / "data").string();
+    std::filesystem::create_directories(dir);
+    Result r = RunBinary(h, "--headless --frames 3 --level 27 --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::unique_ptr<engine::Store> store =
+        engine::Store::OpenFile(engine::Store::PathInDataDir(dir));
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("level", -1), 27);
+    EXPECT_EQ(store->GetInt("intro", -1), 1);
+}

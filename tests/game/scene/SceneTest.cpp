@@ -1,0 +1,51 @@
+// The game scene: what it holds, where, and how its set-ups meet.
+
+#include "game/hero/Player.h"
+#include "game/scene/SampleScene.h"
+#include "game/tower/MainCilinder.h"
+#include "tests/support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::GameHarness;
+
+TEST(SceneTest, SampleSceneIsBuildIndexZeroWithTheTowerAndTheHero) {
+    GameHarness h;
+    h.StartAtLevel(2);
+    h.Engine().scenes.LoadSceneAsync(0);
+    h.RunFrames(3);
+    EXPECT_EQ(h.Engine().scenes.ActiveSceneName(), "SampleScene");
+    ASSERT_TRUE(Level::instance);
+    ASSERT_TRUE(Player::instance);
+    ASSERT_TRUE(MainCilinder::instance);
+    Level& level = *Level::instance;
+    EXPECT_EQ(level.gameConfig, h.Content().config);
+    EXPECT_EQ(level.player.Get(), &Player::instance->GetTransform());
+    EXPECT_EQ(Player::instance->gameConfig, h.Content().config);
+    EXPECT_EQ(level.units, h.Content().units);
+    EXPECT_EQ(level.decals, h.Content().decals);
+    // The tower axis is the world y axis; the hero stands on the first slot, towards the camera.
+    EXPECT_EQ(level.GetTransform().Position(), glm::vec3(0.0f));
+    glm::vec3 hero = Player::instance->GetTransform().Position();
+    EXPECT_EQ(hero, glm::vec3(0.0f, 0.1f, -1.5f));
+    EXPECT_EQ(level.platfroms.size(), 33u);
+}
+
+TEST(SceneTest, AReloadBuildsAFreshTowerFromTheSameContent) {
+    GameHarness h(4);
+    h.StartAtLevel(15);
+    Level& first = h.LoadGame();
+    engine::Ref<Level> firstRef(&first);
+    engine::Ref<engine::SceneObject> oldPlatform = first.platfroms[3];
+    Level& second = h.LoadGame();
+    EXPECT_FALSE(firstRef);
+    EXPECT_FALSE(oldPlatform);
+    EXPECT_EQ(second.platfroms.size(), 33u);
+    EXPECT_EQ(second.targetPlatform, 0);
+    EXPECT_NE(second.prevGeneratedPlatform, -1);
+    // The templates survive the reload and never wake.
+    for (const TemplateObject& t : h.Config().platforms) {
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->ActiveInHierarchy());
+    }
+}
