@@ -4,7 +4,26 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/scene/RecipeBuilder.h"
 
+#include <algorithm>
 #include <cassert>
+
+namespace {
+
+// The distinct vertices of a mesh (flat-shaded meshes repeat every corner once per face): the
+// same hull from far fewer points, which the physics world hashes and wraps at every level load.
+std::vector<glm::vec3> HullPoints(const std::vector<glm::vec3>& positions) {
+    std::vector<glm::vec3> points = positions;
+    auto less = [](const glm::vec3& a, const glm::vec3& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        return a.z < b.z;
+    };
+    std::sort(points.begin(), points.end(), less);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+}  // namespace
 
 TemplateDressing::TemplateDressing(const Materials& m) : materials(m) {}
 
@@ -15,7 +34,7 @@ TemplateDressing::BuiltMesh& TemplateDressing::Built(const MeshRecipe& recipe,
     BuiltMesh& built = meshes[&recipe];
     if (!built.mesh) {
         built.mesh = RecipeBuilder::BuildMesh(recipe, name);
-        built.hull = std::make_shared<const std::vector<glm::vec3>>(built.mesh->Data().positions);
+        built.hull = std::make_shared<const std::vector<glm::vec3>>(HullPoints(built.mesh->Data().positions));
     }
     return built;
 }

@@ -39,7 +39,7 @@ public:
 private:
     struct BuiltMesh {
         std::shared_ptr<engine::Mesh> mesh;
-        std::shared_ptr<const std::vector<glm::vec3>> hull;  // the mesh's vertices
+        std::shared_ptr<const std::vector<glm::vec3>> hull;  // the mesh's distinct vertices
     };
     BuiltMesh& Built(const MeshRecipe& recipe, const std::string& name);
     void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,

@@ -81,6 +81,10 @@ void Level::SetUp() {
     }
     for (int32_t i = 0; i < kWallCount; ++i)
         SpawWall(i);
+
+    // The progress bar starts empty; only its width ever changes.
+    if (engine::RectTransform* bar = fill.Get())
+        bar->SetSizeDelta({0.0f, bar->SizeDelta().y});
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {

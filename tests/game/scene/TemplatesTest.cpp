@@ -186,8 +186,12 @@ TEST(TemplatesTest, PiecesCarryTheirLookAndColliderOnTheMarkedObject) {
             ASSERT_NE(renderer, nullptr) << k;
             ASSERT_NE(collider, nullptr) << k;
             EXPECT_FALSE(collider->isTrigger);
-            // The collider wraps the piece's own mesh.
-            EXPECT_EQ(collider->Points().size(), renderer->mesh->VertexCount());
+            // The collider wraps the piece's own mesh: every vertex is one of its points.
+            for (const glm::vec3& v : renderer->mesh->Data().positions) {
+                ASSERT_NE(std::find(collider->Points().begin(), collider->Points().end(), v),
+                          collider->Points().end());
+            }
+            EXPECT_LT(collider->Points().size(), renderer->mesh->VertexCount());
             // Traps read without colour: ridges stand above the top face, spikes well above.
             const float top = TopOf(*renderer);
             if (letter == 'P') {
@@ -235,7 +239,7 @@ TEST(TemplatesTest, CollidersOfUnitsBonusesEndAndCageAreWhereTheirMarkersAre) {
         ASSERT_NE(collider, nullptr) << b->name;
         EXPECT_TRUE(collider->isTrigger) << b->name;
     }
-    EXPECT_NE(config.platformEnd->GetComponent<engine::MeshCollider>(), nullptr);
+    EXPECT_NE(config.platformEnd->GetComponent<engine::Collider>(), nullptr);
     EXPECT_EQ(config.platformEnd->layer, 9);
     EXPECT_NE(h.Content().cageTemplate->GetComponent<engine::BoxCollider>(), nullptr);
     // The caged character's first renderer is the character (it wears the skin), not the bubble.
