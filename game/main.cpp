@@ -11,6 +11,7 @@
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
 #include "game/scene/GameContent.h"
+#include "game/scene/ObjectsDump.h"
 #include "game/scene/SampleScene.h"
 #include "game/scene/TowerDump.h"
 #include "game/tower/Level.h"
@@ -102,6 +103,8 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
         return false;
     }
     SampleScene::Register(engine);
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
+        "objects", [&engine] { return ObjectsDump::Describe(engine); });
     // State dumps of scripted runs carry the tower as --dump-tower prints it.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
         const Level* level = Level::instance.Get();
