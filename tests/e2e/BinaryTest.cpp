@@ -77,12 +77,13 @@ TEST_F(BinaryTest, AScriptRunsHeadlessWritesItsStoreAndDumps) {
 
 TEST_F(BinaryTest, ProgressSurvivesARestartOnTheSameDataDir) {
     std::string dataDir = (h.TempDir() / "data").string();
-    std::string script = Write("seed.json", R"({"frames": 2, "store": {"coins": 17}})");
+    // A key no play in two frames touches (a bought skin), seeded runs.
+    std::string script = Write("seed.json", R"({"seed": 1, "frames": 2, "store": {"purchased3": 1}})");
     ASSERT_EQ(RunBinary("--script " + script + " --data-dir " + dataDir).exitCode, 0);
     std::string dump = (h.TempDir() / "after.json").string();
-    Result r = RunBinary("--headless --frames 2 --data-dir " + dataDir + " --dump-state " + dump);
+    Result r = RunBinary("--headless --seed 1 --frames 2 --data-dir " + dataDir + " --dump-state " + dump);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["store"]["coins"], 17);
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["store"]["purchased3"], 1);
 }
 
 TEST_F(BinaryTest, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
