@@ -1,6 +1,8 @@
 #include "game/scene/SampleScene.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
 #include "game/tower/Level.h"
@@ -14,6 +16,21 @@ namespace {
 constexpr float kHeroStartY = 0.1f;
 // The hero's sphere, just above its feet (its model's +z is up).
 constexpr float kHeroRadius = 0.25f;
+
+// The camera looks at the hero from above and in front, so the next platforms show below it;
+// it only ever moves in y (following the hero down).
+constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -8.0f};
+constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, -1.5f};
+
+void BuildCameraAndLight() {
+    engine::SceneObject& camera = engine::SceneObject::Create("Main Camera");
+    camera.GetTransform().SetPosition(kCameraPosition);
+    camera.GetTransform().LookAt(kCameraTarget);
+    camera.AddComponent<engine::Camera>();
+    engine::SceneObject& light = engine::SceneObject::Create("Directional Light");
+    light.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    light.AddComponent<engine::Light>();
+}
 
 engine::SceneObject& BuildHero() {
     engine::SceneObject& hero = engine::SceneObject::Create("Player");
@@ -55,6 +72,7 @@ void SampleScene::Register(engine::Engine& engine) {
 
 void SampleScene::Build() {
     assert(GameContent::Current().Loaded() && "load the content before the scene");
+    BuildCameraAndLight();
     engine::SceneObject& hero = BuildHero();
     BuildTower(hero.GetTransform());
 }
