@@ -1,5 +1,6 @@
 #include "game/scene/ModelFactory.h"
 
+#include "engine/render/ParticleSystem.h"
 #include "game/data/Bonus.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Markers.h"
@@ -15,7 +16,7 @@ engine::SceneObject& ModelFactory::BuildPiece(const PieceRecipe& piece, engine::
     t.SetLocalPosition(piece.position);
     t.SetLocalEulerAngles(piece.rotation);
     t.SetLocalScale(piece.scale);
-    dressing.Dress(object, piece, &piece);
+    dressing.Dress(object, piece);
     return object;
 }
 
@@ -93,6 +94,24 @@ engine::Prefab ModelFactory::CageUnit(const CageUnitRecipe& recipe) {
             if (engine::Transform* bubble = root.GetTransform().Find(recipe.bubble)) {
                 cageUnit.bubble = &bubble->Owner();
             }
+            return root;
+        });
+}
+
+engine::Prefab ModelFactory::Particles(const std::string& name, const ParticleRecipe& recipe,
+                                       std::shared_ptr<engine::Material> material) {
+    return engine::Prefab(
+        name, [name, &recipe, material](engine::Transform* parent) -> engine::SceneObject& {
+            engine::SceneObject& root = engine::SceneObject::Create(name, parent);
+            auto& particles = root.AddComponent<engine::ParticleSystem>();
+            particles.looping = true;
+            particles.rateOverTime = recipe.rate;
+            particles.startLifetime = engine::MinMax(recipe.lifetimeMin, recipe.lifetimeMax);
+            particles.startSpeed = engine::MinMax(recipe.speedMin, recipe.speedMax);
+            particles.startSize = engine::MinMax(recipe.sizeMin, recipe.sizeMax);
+            particles.startColor = recipe.color;
+            particles.simulationSpace = engine::SimulationSpace::World;
+            particles.material = material;
             return root;
         });
 }

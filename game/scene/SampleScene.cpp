@@ -1,8 +1,7 @@
 #include "game/scene/SampleScene.h"
 
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
+#include "engine/render/Render.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
 #include "game/tower/Level.h"
@@ -16,19 +15,22 @@ namespace {
 constexpr float kHeroStartY = 0.1f;
 // The hero's sphere, just above its feet (its model's +z is up).
 constexpr float kHeroRadius = 0.25f;
-
-// The camera looks at the hero from above and in front, so the next platforms show below it;
-// it only ever moves in y (following the hero down).
+// The camera looks at the hero from above and in front and only ever moves in y.
 constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -8.0f};
 constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, -1.5f};
+constexpr glm::vec4 kBackground{0.16f, 0.18f, 0.27f, 1.0f};
 
 void BuildCameraAndLight() {
     engine::SceneObject& camera = engine::SceneObject::Create("Main Camera");
-    camera.GetTransform().SetPosition(kCameraPosition);
-    camera.GetTransform().LookAt(kCameraTarget);
-    camera.AddComponent<engine::Camera>();
+    camera.GetTransform().SetPositionAndRotation(
+        kCameraPosition, engine::rotation::LookRotation(kCameraTarget - kCameraPosition));
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.fieldOfView = 60.0f;
+    lens.backgroundColor = kBackground;
+
+    // Light from above, behind the camera's left shoulder.
     engine::SceneObject& light = engine::SceneObject::Create("Directional Light");
-    light.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    light.GetTransform().SetRotation(engine::rotation::Euler(50.0f, 30.0f, 0.0f));
     light.AddComponent<engine::Light>();
 }
 
@@ -44,6 +46,13 @@ engine::SceneObject& BuildHero() {
     sphere.center = {0.0f, 0.0f, kHeroRadius};
     sphere.isTrigger = true;
     hero.AddComponent<engine::Rigidbody>().useGravity = false;
+    // Skin 0 until the hero's set-up puts on the stored one.
+    const UnitsConfig& skins = GameContent::Current().config->skins;
+    hero.AddComponent<engine::MeshRenderer>(skins.mesh[0], skins.material[0]);
+    auto& animator = hero.AddComponent<engine::Animator>();
+    animator.Add(engine::AnimatorMotion::Squash("contact"));
+    animator.Add(engine::AnimatorMotion::Stretch("speed"));
+    animator.Add(engine::AnimatorMotion::Hide("death"));
     Player& player = hero.AddComponent<Player>();
     player.gameConfig = GameContent::Current().config;
     return hero;
@@ -59,12 +68,12 @@ engine::SceneObject& BuildTower(engine::Transform& hero) {
     level.player = &hero;
     level.units = content.units;
     level.decals = content.decals;
-    level.cageTemplate = content.cageTemplate;
-    level.cageUnitTemplate = content.cageUnitTemplate;
-    level.speedMaterial = content.Material("speed");
-    level.rowMaterial = content.Material("row");
+    level.speedMaterial = content.Material(content.Recipes().speedMaterial);
+    level.rowMaterial = content.Material(content.Recipes().rowMaterial);
     level.speedParticles = content.speedParticles;
     level.rowParticles = content.rowParticles;
+    level.cageTemplate = content.cageTemplate;
+    level.cageUnitTemplate = content.cageUnitTemplate;
     return tower;
 }
 

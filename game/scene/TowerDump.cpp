@@ -52,12 +52,15 @@ Json CageOf(const engine::SceneObject& platform, const GameConfig& config) {
         if (!cageUnit)
             continue;
         Json cage = Json::object();
-        // The skin whose mesh the character wears.
+        // The skin the character wears: the table entry whose mesh its renderer shows.
         int skin = -1;
-        if (const auto* renderer = child->Owner().GetComponentInChildren<engine::MeshRenderer>()) {
+        if (const auto* renderer =
+                child->Owner().GetComponentInChildren<engine::MeshRenderer>(true)) {
             for (size_t k = 0; k < config.skins.mesh.size(); ++k) {
-                if (config.skins.mesh[k] == renderer->mesh)
+                if (config.skins.mesh[k] == renderer->mesh &&
+                    config.skins.material[k] == renderer->sharedMaterial) {
                     skin = static_cast<int>(k);
+                }
             }
         }
         cage["skin"] = skin;
