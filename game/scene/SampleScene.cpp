@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
+#include "game/scene/ScreensBuilder.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
 
@@ -57,4 +58,8 @@ void SampleScene::Build() {
     assert(GameContent::Current().Loaded() && "load the content before the scene");
     engine::SceneObject& hero = BuildHero();
     BuildTower(hero.GetTransform());
+    ScreensBuilder::Screens screens = ScreensBuilder::Build();
+    Player& player = *hero.GetComponent<Player>();
+    player.finishMenu = screens.finishMenu;
+    player.GameOverMenu = screens.GameOverMenu;
 }
