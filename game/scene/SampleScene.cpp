@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
+#include "game/scene/ScreensBuilder.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
 
@@ -75,4 +76,8 @@ void SampleScene::Build() {
     BuildCameraAndLight();
     engine::SceneObject& hero = BuildHero();
     BuildTower(hero.GetTransform());
+    ScreensBuilder::Screens screens = ScreensBuilder::Build();
+    Player& player = *hero.GetComponent<Player>();
+    player.finishMenu = screens.finishMenu;
+    player.GameOverMenu = screens.GameOverMenu;
 }
