@@ -4,6 +4,7 @@
 #include "game/scene/ModelFactory.h"
 #include "game/scene/PlatformFactory.h"
 #include "game/scene/RecipeMesh.h"
+#include "game/scene/RecipeTexture.h"
 #include "game/scene/TemplateDressing.h"
 
 #include <cassert>
@@ -78,6 +79,11 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->skins.material.push_back(std::make_shared<engine::Material>(s.name, s.color));
         cfg->skins.price.push_back(s.price);
     }
+    // The per-level textures the hero puts on the shared level and splat materials.
+    for (const TextureRecipe& t : g.themes)
+        cfg->levelConfig.themes.push_back(RecipeTexture::Build(t));
+    for (const TextureRecipe& t : g.splatColors)
+        cfg->levelConfig.splatColors.push_back(RecipeTexture::Build(t));
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);
