@@ -42,6 +42,10 @@ engine::SceneObject& BuildTower(engine::Transform& hero) {
     level.decals = content.decals;
     level.cageTemplate = content.cageTemplate;
     level.cageUnitTemplate = content.cageUnitTemplate;
+    level.speedMaterial = content.Material("speed");
+    level.rowMaterial = content.Material("row");
+    level.speedParticles = content.speedParticles;
+    level.rowParticles = content.rowParticles;
     return tower;
 }
 
