@@ -56,6 +56,8 @@ void SampleScene::Register(engine::Engine& engine) {
 
 void SampleScene::Build() {
     assert(GameContent::Current().Loaded() && "load the content before the scene");
+    // The ad managers first: their set-ups run before the hero's, which may call them.
+    ScreensBuilder::BuildManagers();
     engine::SceneObject& hero = BuildHero();
     BuildTower(hero.GetTransform());
     ScreensBuilder::Screens screens = ScreensBuilder::Build();
