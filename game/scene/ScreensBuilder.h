@@ -1,6 +1,6 @@
 #pragma once
-// The menus and screens of the game scene, on a canvas of their own drawn over the HUD, and the
-// ad managers (the bridge AdsManagerInfo and the facade AdsAnaliticsManager):
+// The ad managers (the bridge AdsManagerInfo and the facade AdsAnaliticsManager) and the menus
+// and screens of the game scene, on a canvas of their own drawn over the HUD:
 //  - `menu`, the start menu (MainMenu), with the coins-for-a-video control `VIdeOAD`;
 //  - `finishMenu`, the level-complete screen (NextLevelMenu), inactive, with `finishLabel`;
 //  - `GameOverMenu`, the failure screen (GameOverMenu), inactive, with the revive offer
@@ -20,6 +20,9 @@ public:
         engine::SceneObject* GameOverMenu = nullptr;  // the failure screen
     };
 
-    // Builds everything listed above at the root of the scene being built.
+    // The ad managers, at the root of the scene being built. Built before everything else so
+    // their set-ups run first: the hero's set-up may already ask the facade for an interstitial.
+    static void BuildManagers();
+    // The canvas with the menus and screens listed above, at the root of the scene being built.
     static Screens Build();
 };
