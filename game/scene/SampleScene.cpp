@@ -10,6 +10,8 @@
 #include "game/scene/GameContent.h"
 #include "game/scene/HeroBuilder.h"
 #include "game/scene/HudBuilder.h"
+#include "game/scene/ModelFactory.h"
+#include "game/scene/PlatformFactory.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
@@ -66,6 +68,12 @@ void SampleScene::Register(engine::Engine& engine) {
 void SampleScene::Build() {
     GameContent& content = GameContent::Current();
     assert(content.Loaded() && "load the content before the scene");
+    // Units' triggers only ever need the hero; they pass over plain pieces, bonuses and other
+    // units without a contact test.
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, PlatformFactory::decalLayer);
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, ModelFactory::unitLayer);
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, ModelFactory::bonusLayer);
     BuildCameraAndLight();
     // The ad managers first: their set-ups run before the hero's, which may call them.
     ScreensBuilder::BuildManagers();

@@ -6,6 +6,7 @@
 #include "PlayFixture.h"
 
 #include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/tower/MainCilinder.h"
@@ -245,4 +246,33 @@ TEST(UnitsTest, AFireballEndsAtItsArcsEndAndItsFlameTurnsWithTheTowerFor2Seconds
     EXPECT_TRUE(flameRef);
     h.RunFor(0.2);
     EXPECT_FALSE(flameRef);
+}
+
+namespace {
+
+// Records what enters a unit's trigger.
+class Touches : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> others;
+    void OnTriggerEnter(engine::Collider& other) override { others.emplace_back(&other.Owner()); }
+};
+
+}  // namespace
+
+// Units sit on a layer of their own that skips plain pieces, bonuses and other units; the hero
+// still meets them.
+TEST(UnitsTest, AWalkerOnItsOwnLayerStillMeetsTheHero) {
+    GameHarness h;
+    Level& level = LoadLevel(h, 12, 1.0f, 0.0f);
+    HoldHero(kAwayFromTheTower);
+    Unit& walker = SomeWalker(level, 60.0f);
+    Touches& touches = walker.Owner().AddComponent<Touches>();
+    // The hero stands where the walker is going: the walker is deadly to it.
+    const glm::vec3 p = walker.GetTransform().Position();
+    const float ahead = static_cast<float>(walker.direction) * 10.0f;
+    HoldHero(engine::rotation::AngleAxis(ahead, kUp) * p);
+    h.RunFor(0.5, 0.02);
+    ASSERT_FALSE(touches.others.empty());
+    EXPECT_EQ(touches.others.front().Get(), &Hero().Owner());
+    EXPECT_FALSE(Hero().Enabled()) << "the hero died on the walker";
 }
