@@ -9,14 +9,22 @@
 
 namespace hero_test {
 
-HeroFixture::HeroFixture() : audio(h.Engine().Service<engine::AudioSystem>()) {
-    audio.SetAssetDirectory(RINGFALL_SFX_DIR);
+HeroFixture::HeroFixture() {
+    Fresh();
+}
+
+testing_support::GameHarness& HeroFixture::Fresh() {
+    harness.reset();  // one engine at a time
+    harness = std::make_unique<testing_support::GameHarness>();
+    harness->Engine().Service<engine::AudioSystem>().SetAssetDirectory(RINGFALL_SFX_DIR);
     engine::Time::SetFixedDeltaTime(static_cast<float>(kDt));
+    clearedAt = 0;
+    return *harness;
 }
 
 Player& HeroFixture::Start(int level) {
-    h.StartAtLevel(level);
-    h.LoadGame();
+    h().StartAtLevel(level);
+    h().LoadGame();
     return Hero();
 }
 
@@ -47,7 +55,7 @@ engine::SceneObject& HeroFixture::SurfaceBelow(float gap, int layer, glm::vec3 s
 }
 
 std::vector<std::string> HeroFixture::Sounds() const {
-    const engine::RecordingBackend* rec = audio.Recording();
+    const engine::RecordingBackend* rec = engine::AudioSystem::Current().Recording();
     std::vector<std::string> out;
     if (!rec)
         return out;
@@ -81,7 +89,7 @@ bool HeroFixture::Played(const std::string& file) const {
 }
 
 void HeroFixture::ClearSounds() {
-    const engine::RecordingBackend* rec = audio.Recording();
+    const engine::RecordingBackend* rec = engine::AudioSystem::Current().Recording();
     clearedAt = rec ? rec->Calls().size() : 0;
 }
 

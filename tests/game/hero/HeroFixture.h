@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,15 @@ class HeroFixture : public ::testing::Test {
 protected:
     HeroFixture();
 
-    testing_support::GameHarness h;
+    // The harness of this test; Fresh() replaces it with a new one (a new process, a fresh
+    // store) for tables whose cases each need their own start.
+    testing_support::GameHarness& h() { return *harness; }
+    testing_support::GameHarness& Fresh();
 
     // Loads the scene at `level` (introduction done) and returns the hero.
     Player& Start(int level = 0);
     Player& Hero();
-    void Steps(int n) { h.RunFrames(n, kDt); }
+    void Steps(int n) { h().RunFrames(n, kDt); }
 
     // Puts the hero's feet at `y` with `speed`, clears its timers, and lets the camera be.
     void Place(float y, float speed);
@@ -49,7 +53,7 @@ protected:
     void ClearSounds();
 
 private:
-    engine::AudioSystem& audio;
+    std::unique_ptr<testing_support::GameHarness> harness;
     size_t clearedAt = 0;  // calls recorded before the last ClearSounds()
 };
 

@@ -176,7 +176,7 @@ TEST_F(PlayerContactsTest, EachContactRuleDecidesTheBounceTheChainTheShieldAndLi
         SCOPED_TRACE(c.what);
         Player& p = Start();
         // The rule alone: the tower would carry out a requested smash in the same frame.
-        h.Tower().SetEnabled(false);
+        h().Tower().SetEnabled(false);
         Place(kSkyY, c.speed);
         p.platformsInRow = c.platformsInRow;
         p.hitTimeout = c.hitTimeout;
@@ -213,7 +213,7 @@ TEST_F(PlayerContactsTest, EachContactRuleDecidesTheBounceTheChainTheShieldAndLi
 
 TEST_F(PlayerContactsTest, ACombosSmashIsCarriedOutByTheTowerInTheSameFrameWithTheSpeedLook) {
     Player& p = Start();
-    Level& tower = h.Tower();
+    Level& tower = h().Tower();
     Place(kSkyY, 3.0f);
     p.platformsInRow = 4;
     SurfaceBelow(kInto).AddComponent<Trap>();
@@ -331,20 +331,20 @@ TEST_F(PlayerContactsTest, ABonusNeitherStopsTheFallNorResetsTheChainAndIsCollec
 
 TEST_F(PlayerContactsTest, TheSpeedRunSmashesTheNextFivePlatformsInQuickSuccession) {
     Player& p = Start();
-    Level& tower = h.Tower();
+    Level& tower = h().Tower();
     Place(kSkyY, 3.0f);
     SurfaceBelow(kInto).AddComponent<Bonus>().bonusType = BonusType::Speed;
     Steps(1);
     // Smashes are asked for at 0, 0.08, 0.16, 0.24 and 0.32 s; the tower carries out one per
     // frame as they come.
-    const double start = h.Engine().time.time;
+    const double start = h().Engine().time.time;
     int broken = 0;
     std::vector<double> at;
     for (int frame = 0; frame < 30; ++frame) {
         Steps(1);
         if (tower.targetPlatform > broken) {
             broken = tower.targetPlatform;
-            at.push_back(h.Engine().time.time - start);
+            at.push_back(h().Engine().time.time - start);
         }
     }
     EXPECT_EQ(tower.targetPlatform, 5);
@@ -398,7 +398,7 @@ TEST_F(PlayerContactsTest, OnACageLevelOnlyTheCageEndsTheLevelLiftsAndTurnsTheTo
     EXPECT_TRUE(Played("cageOpen.wav"));
     EXPECT_TRUE(Played("jump.wav"));
 
-    h.RunFor(2.1, kDt);
+    h().RunFor(2.1, kDt);
     EXPECT_NEAR(cage.GetTransform().Position().y, cageStart.y + 10.0f, 1e-3f);
     const glm::quat turn =
         MainCilinder::instance->GetTransform().Rotation() * glm::inverse(towerStart);
@@ -416,7 +416,7 @@ TEST_F(PlayerContactsTest, AHighTrapTurnsTheTowerAwayFromItWhenItCostsTheShield)
     trap.AddComponent<Trap>().isHigh = true;
     const glm::quat towerStart = MainCilinder::instance->GetTransform().Rotation();
     Steps(1);
-    h.RunFor(0.6, kDt);
+    h().RunFor(0.6, kDt);
     const glm::quat turn =
         MainCilinder::instance->GetTransform().Rotation() * glm::inverse(towerStart);
     const glm::quat want = engine::rotation::AngleAxis(35.0f, {0, 1, 0});

@@ -22,7 +22,7 @@ protected:
     static constexpr float kInto = -0.2f;
 
     int BonusLevel() {
-        const auto& levels = h.Config().levels;
+        const auto& levels = h().Config().levels;
         for (size_t i = 0; i < levels.size(); ++i) {
             if (levels[i].isBonus)
                 return static_cast<int>(i);
@@ -99,9 +99,9 @@ TEST_F(PlayerLevelEndTest, ATimeBonusAddsFiveSecondsWithItsPopupAndKeepsTheGauge
         return n;
     };
     EXPECT_EQ(popups(), 1);
-    h.RunFor(0.9, kDt);
+    h().RunFor(0.9, kDt);
     EXPECT_EQ(popups(), 1);
-    h.RunFor(0.1, kDt);
+    h().RunFor(0.1, kDt);
     EXPECT_EQ(popups(), 0);
 }
 
@@ -109,10 +109,10 @@ TEST_F(PlayerLevelEndTest, TheCountdownWaitsForTheFirstPlatformStandsStillForAnI
     const int bonusLevel = BonusLevel();
     Player& p = Start(bonusLevel);
     Place(kSkyY, 0.0f);
-    h.RunFor(1.0, kDt);
+    h().RunFor(1.0, kDt);
     EXPECT_FLOAT_EQ(p.timer, 30.0f) << "no platform broken yet";
 
-    h.Tower().KillPlatform(false, false);
+    h().Tower().KillPlatform(false, false);
     EXPECT_TRUE(p.isTimerActive);
     Place(kSkyY, 0.0f);
     Steps(50);
@@ -143,7 +143,7 @@ TEST_F(PlayerLevelEndTest, CompletingALevelRecordsItOnceAndKeepsTheHerosLevelUnt
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::score), 55);
     EXPECT_EQ(p.level, 0);
     EXPECT_TRUE(p.finishMenu->ActiveSelf());
-    EXPECT_EQ(h.Log().Count("Crash in TrackLevel"), 1u);
+    EXPECT_EQ(h().Log().Count("Crash in TrackLevel"), 1u);
 
     // A second end changes nothing more.
     engine::Prefs::SetInt(StoreKeys::level, 7);
@@ -151,13 +151,13 @@ TEST_F(PlayerLevelEndTest, CompletingALevelRecordsItOnceAndKeepsTheHerosLevelUnt
     p.Finish();
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::level), 7);
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::score), 55);
-    EXPECT_EQ(h.Log().Count("Crash in TrackLevel"), 1u);
+    EXPECT_EQ(h().Log().Count("Crash in TrackLevel"), 1u);
     EXPECT_TRUE(p.finish);
 }
 
 TEST_F(PlayerLevelEndTest, AFailureKeepsTheScoreAsideAndARevivalBringsItAndThePlatformBack) {
     Player& p = Start(2);
-    Level& tower = h.Tower();
+    Level& tower = h().Tower();
     for (int i = 0; i < 3; ++i)
         tower.KillPlatform(false, false);
     ASSERT_EQ(tower.targetPlatform, 3);
@@ -173,7 +173,7 @@ TEST_F(PlayerLevelEndTest, AFailureKeepsTheScoreAsideAndARevivalBringsItAndThePl
     EXPECT_TRUE(p.GameOverMenu->ActiveSelf());
     EXPECT_TRUE(p.death->ActiveSelf());
     EXPECT_TRUE(p.animator->GetBool("death"));
-    EXPECT_EQ(h.Log().Count("gameFail-----------"), 1u);
+    EXPECT_EQ(h().Log().Count("gameFail-----------"), 1u);
     auto* body = p.Owner().GetComponent<engine::Rigidbody>();
     auto* sphere = p.Owner().GetComponent<engine::SphereCollider>();
     EXPECT_TRUE(body->useGravity);
@@ -237,14 +237,14 @@ TEST_F(PlayerLevelEndTest, ATrapAfterTheLevelEndStillFailsTheHeroAndZeroesTheSco
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::score), 0);
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::level), 4);
     // The level-complete screen's reload then starts level 4 from score 0.
-    h.RunFor(1.5);
+    h().RunFor(1.5);
     EXPECT_EQ(Hero().level, 4);
     EXPECT_EQ(Hero().score, 0);
 }
 
 TEST_F(PlayerLevelEndTest, ScriptCallsReachTheHeroAndItsStateDumps) {
     Player& p = Start(2);
-    auto& registry = h.Engine().Service<engine::DebugRegistry>();
+    auto& registry = h().Engine().Service<engine::DebugRegistry>();
     EXPECT_EQ(registry.Invoke("Player.AddScore", nlohmann::json::array({7})), "");
     EXPECT_EQ(p.score, 7);
     EXPECT_NE(registry.Invoke("Player.AddScore", nlohmann::json::array()), "");

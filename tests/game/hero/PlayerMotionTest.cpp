@@ -33,7 +33,7 @@ TEST_F(PlayerMotionTest, ThePathDoesNotDependOnTheStepLengthUntilMaxSpeed) {
         Player& p = Start();
         engine::Time::SetFixedDeltaTime(dt);
         Place(kSkyY, -5.0f);
-        h.RunFrames(static_cast<int>(std::lround(0.4 / dt)), dt);
+        h().RunFrames(static_cast<int>(std::lround(0.4 / dt)), dt);
         const float t = 0.4f;
         EXPECT_NEAR(p.GetTransform().Position().y, kSkyY + 5.0f * t - 4.9f * t * t, 2e-4f);
         EXPECT_NEAR(p.speed, -5.0f + 9.8f * t, 1e-4f);
@@ -84,7 +84,7 @@ TEST_F(PlayerMotionTest, AStepLongerThanFiftyMillisecondsChangesNothing) {
     p.timer = 12.0f;
     p.isTimerActive = true;
     engine::Time::SetFixedDeltaTime(0.06f);
-    h.RunFrames(1, 0.06);
+    h().RunFrames(1, 0.06);
     EXPECT_EQ(p.GetTransform().Position().y, kSkyY);
     EXPECT_EQ(p.speed, 3.0f);
     EXPECT_EQ(p.rotation, 10.0f);

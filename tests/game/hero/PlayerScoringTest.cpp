@@ -30,8 +30,10 @@ protected:
         return out;
     }
 
-    float FillWidth() { return h.Object("fill").GetTransformAs<engine::RectTransform>().Size().x; }
-    std::string Percent() { return h.Object("percentLabel").GetComponent<engine::Text>()->text; }
+    float FillWidth() {
+        return h().Object("fill").GetTransformAs<engine::RectTransform>().Size().x;
+    }
+    std::string Percent() { return h().Object("percentLabel").GetComponent<engine::Text>()->text; }
 };
 
 TEST_F(PlayerScoringTest, AChainScoresItsLengthTimesTheLevelAndLightsTheTrailAtTheThird) {
@@ -47,7 +49,7 @@ TEST_F(PlayerScoringTest, AChainScoresItsLengthTimesTheLevelAndLightsTheTrailAtT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::GameHarness fresh;
+        testing_support::GameHarness& fresh = Fresh();
         // Level 4 is a bonus level in the authored content; here it is a normal one.
         fresh.Config().levels[static_cast<size_t>(c.level)].isBonus = false;
         fresh.StartAtLevel(c.level);
@@ -93,10 +95,10 @@ TEST_F(PlayerScoringTest, APopupLivesNinetyFiveHundredthsOfASecondAndMovesByItse
     }
     ASSERT_TRUE(copy);
     const glm::vec2 from = copy->GetTransformAs<engine::RectTransform>().AnchoredPosition();
-    h.RunFor(0.5, kDt);
+    h().RunFor(0.5, kDt);
     EXPECT_GT(copy->GetTransformAs<engine::RectTransform>().AnchoredPosition().y, from.y);
     EXPECT_LT(copy->GetComponent<engine::Text>()->color.a, 1.0f);
-    h.RunFor(0.46, kDt);
+    h().RunFor(0.46, kDt);
     EXPECT_TRUE(Popups().empty());
 }
 
@@ -112,7 +114,7 @@ TEST_F(PlayerScoringTest, TheProgressTextAndBarFollowTheDestroyedSlots) {
         {31, "100% 完成率", 180.0f},  // 3100 / 31, 32 * 180 / 32
     };
     Start(1);
-    Level& tower = h.Tower();
+    Level& tower = h().Tower();
     EXPECT_EQ(FillWidth(), 0.0f);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);
@@ -126,13 +128,13 @@ TEST_F(PlayerScoringTest, TheProgressTextAndBarFollowTheDestroyedSlots) {
 
 TEST_F(PlayerScoringTest, ABonusLevelsPlatformsStartTheCountdownInsteadOfScoring) {
     int bonusLevel = -1;
-    for (size_t i = 0; i < h.Config().levels.size() && bonusLevel < 0; ++i) {
-        if (h.Config().levels[i].isBonus)
+    for (size_t i = 0; i < h().Config().levels.size() && bonusLevel < 0; ++i) {
+        if (h().Config().levels[i].isBonus)
             bonusLevel = static_cast<int>(i);
     }
     ASSERT_GE(bonusLevel, 0);
     Player& p = Start(bonusLevel);
-    h.Tower().KillPlatform(false, false);
+    h().Tower().KillPlatform(false, false);
     EXPECT_TRUE(p.isTimerActive);
     EXPECT_EQ(p.score, 0);
     EXPECT_TRUE(Popups().empty());

@@ -24,7 +24,7 @@ protected:
 
     // The first bonus level of the content.
     int BonusLevel() {
-        const auto& levels = h.Config().levels;
+        const auto& levels = h().Config().levels;
         for (size_t i = 0; i < levels.size(); ++i) {
             if (levels[i].isBonus)
                 return static_cast<int>(i);
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(PlayerSetUpTest, AFirstLaunchPlaysTheIntroductionAndEndsItAfterTwentyTwoAndAHalfSeconds) {
     // A fresh store, no input at all.
-    h.LoadGame();
+    h().LoadGame();
     Player& p = Hero();
     EXPECT_TRUE(p.isIntro);
     EXPECT_EQ(p.level, 0);
@@ -49,11 +49,11 @@ TEST_F(PlayerSetUpTest, AFirstLaunchPlaysTheIntroductionAndEndsItAfterTwentyTwoA
     EXPECT_TRUE(p.isMovie);
     const glm::vec3 start = p.GetTransform().Position();
 
-    h.RunFor(22.4);
+    h().RunFor(22.4);
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::intro), 0);
     EXPECT_FALSE(p.finishMenu->ActiveSelf());
     EXPECT_EQ(p.GetTransform().Position(), start) << "the hero never moves in the introduction";
-    h.RunFor(0.15);
+    h().RunFor(0.15);
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::intro), 1);
     EXPECT_TRUE(p.finishMenu->ActiveSelf());
     EXPECT_FALSE(p.isMovie);
@@ -82,7 +82,7 @@ TEST_F(PlayerSetUpTest, ACageLevelsFirstVisitShowsTheCageThenGivesTheHeroBack) {
     double now = 1.0 / 60.0;  // the loading frame
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.at);
-        h.RunFor(m.at - now);
+        h().RunFor(m.at - now);
         now = m.at;
         EXPECT_NEAR(y - CameraY(), m.cameraBelowStart, 1e-3f);
         EXPECT_EQ(p.bubble->ActiveSelf(), m.bubble);
@@ -93,7 +93,7 @@ TEST_F(PlayerSetUpTest, ACageLevelsFirstVisitShowsTheCageThenGivesTheHeroBack) {
     EXPECT_TRUE(p.animator->Enabled());
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::intro), 1);
     EXPECT_FALSE(p.finishMenu->ActiveSelf()) << "only the introduction ends with the screen";
-    h.RunFor(0.2);
+    h().RunFor(0.2);
     EXPECT_NE(p.GetTransform().Position(), start) << "the hero moves once the sequence ends";
 }
 
@@ -104,7 +104,7 @@ TEST_F(PlayerSetUpTest, ACageLevelVisitedBeforePlaysNoSequence) {
     EXPECT_FALSE(p.bubble->ActiveSelf());
     EXPECT_TRUE(p.animator->Enabled());
     const glm::vec3 start = p.GetTransform().Position();
-    h.RunFor(0.1, kDt);
+    h().RunFor(0.1, kDt);
     EXPECT_NE(p.GetTransform().Position(), start);
 }
 
@@ -169,8 +169,7 @@ TEST_F(PlayerSetUpTest, TheCarriedScoreDecidesBetweenAnInterstitialAndTheRatePro
     };
     for (const MomentCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::GameHarness fresh;
-        fresh.Engine().Service<engine::AudioSystem>().SetAssetDirectory(RINGFALL_SFX_DIR);
+        testing_support::GameHarness& fresh = Fresh();
         engine::Prefs::SetInt(StoreKeys::score, c.carriedScore);
         for (const auto& [key, value] : c.store)
             engine::Prefs::SetInt(key, value);
@@ -200,8 +199,7 @@ TEST_F(PlayerSetUpTest, TheHeroWearsTheStoredSkinOrTheCharacterFreedOnTheLastCag
     };
     for (const SkinCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing_support::GameHarness fresh;
-        fresh.Engine().Service<engine::AudioSystem>().SetAssetDirectory(RINGFALL_SFX_DIR);
+        testing_support::GameHarness& fresh = Fresh();
         engine::Prefs::SetInt(StoreKeys::newSkin, c.newSkin);
         engine::Prefs::SetInt(StoreKeys::skin, c.storedSkin);
         fresh.StartAtLevel(c.level);
@@ -222,9 +220,9 @@ TEST_F(PlayerSetUpTest, ASkinChangeWhileArmouredLeavesTheShieldsShape) {
     const auto shape = p.shield->GetComponent<engine::MeshRenderer>()->mesh;
     p.SetSkin(5);
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::skin), 5);
-    EXPECT_EQ(HeroLook::Body(p)->mesh, h.Config().skins.mesh[5]);
+    EXPECT_EQ(HeroLook::Body(p)->mesh, h().Config().skins.mesh[5]);
     EXPECT_EQ(p.shield->GetComponent<engine::MeshRenderer>()->mesh, shape);
-    EXPECT_EQ(shape, h.Config().skins.mesh[1]);
+    EXPECT_EQ(shape, h().Config().skins.mesh[1]);
 }
 
 TEST_F(PlayerSetUpTest, TheLevelPicksItsThemeAndSplatTexturesInTurn) {
@@ -236,7 +234,7 @@ TEST_F(PlayerSetUpTest, TheLevelPicksItsThemeAndSplatTexturesInTurn) {
     const Case cases[] = {{13, 1, 1}, {4, 0, 1}, {0, 0, 0}, {11, 3, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        testing_support::GameHarness fresh;
+        testing_support::GameHarness& fresh = Fresh();
         auto& textures = fresh.Config().levelConfig;
         textures.themes.resize(4);
         textures.splatColors.resize(3);
