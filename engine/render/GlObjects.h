@@ -6,9 +6,15 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace engine::gl {
+
+// A byte offset into a bound buffer, as GL's pointer arguments take it.
+inline const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 // Deleter: void(GLuint).
 template <void (*Delete)(GLuint)>

@@ -8,6 +8,8 @@
 namespace engine {
 
 struct GpuMesh {
+    // Attributes 3 to 6 carry each instance's model matrix, one column each.
+    static constexpr GLuint kInstanceAttribute = 3;
     gl::VertexArray vao;
     gl::Buffer vertices;
     gl::Buffer indices;

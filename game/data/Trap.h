@@ -7,4 +7,8 @@ class Trap : public engine::Component {
 public:
     // Stands up from the platform: a shielded hero that hits it is turned away from it.
     bool isHigh = false;
+
+    // Sets the bool parameter "fire" of the animation controller on this object to false
+    // (nothing happens without one). The trap's own animation may call it.
+    void ResetFire();
 };

@@ -267,7 +267,7 @@ LevelChances ReadRecord(const ContentNode& n, const GameRecipes& g) {
 GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     root.AllowOnly({"geometry", "materials", "platforms", "platformSets", "platformEnd", "units",
                     "fireballs", "bonuses", "bonusCoin", "bonusLimits", "walls", "cage", "cageUnit",
-                    "skins", "themes", "splatColors"});
+                    "skins", "speedParticles", "rowParticles", "themes", "splatColors"});
     GameRecipes g;
     g.geometry = ReadGeometry(root.Field("geometry"));
 
@@ -403,6 +403,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         g.skins.push_back(ReadSkin(skins[i], static_cast<int>(i), skinNames));
     }
 
+    g.speedParticles = RecipeReader::Particles(root.Field("speedParticles"));
+    g.rowParticles = RecipeReader::Particles(root.Field("rowParticles"));
     for (const ContentNode& t : root.Field("themes").Elements()) {
         g.themes.push_back(RecipeReader::Texture(t));
     }

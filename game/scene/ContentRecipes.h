@@ -64,6 +64,15 @@ struct TextureRecipe {
     uint32_t seed = 1;              // noise, blobs
 };
 
+// A particle effect put on a burning piece (it emits from the piece's surface).
+struct ParticleRecipe {
+    glm::vec4 color{1.0f};
+    float rate = 30.0f;                            // particles per second
+    float lifetimeMin = 0.3f, lifetimeMax = 0.6f;  // seconds
+    float speedMin = 0.5f, speedMax = 1.5f;        // world units per second
+    float sizeMin = 0.08f, sizeMax = 0.16f;        // world units
+};
+
 struct ColliderRecipe {
     enum class Kind { Sphere, Box, Capsule, Hull };
     Kind kind = Kind::Sphere;
@@ -151,6 +160,8 @@ struct GameRecipes {
     std::string trapMaterial = "trap";
     std::string highTrapMaterial = "trap";
     std::string splatMaterial = "splat";
+    std::string speedMaterial = "speed";
+    std::string rowMaterial = "row";
     std::vector<PlatformRecipe> platforms;
     std::vector<PlatformSet> platformSets;
     ModelRecipe platformEnd;
@@ -163,6 +174,8 @@ struct GameRecipes {
     ModelRecipe cage;
     CageUnitRecipe cageUnit;
     std::vector<SkinRecipe> skins;
+    ParticleRecipe speedParticles;  // on pieces smashed with the contact timer running
+    ParticleRecipe rowParticles;    // on pieces smashed without it
     std::vector<TextureRecipe> themes;
     std::vector<TextureRecipe> splatColors;
 };

@@ -4,19 +4,16 @@
 #include "game/scene/EffectFactory.h"
 #include "game/scene/ModelFactory.h"
 #include "game/scene/PlatformFactory.h"
-#include "game/scene/RecipeMesh.h"
-#include "game/scene/RecipeTexture.h"
+#include "game/scene/RecipeBuilder.h"
 #include "game/scene/TemplateDressing.h"
+
+#include <fmt/format.h>
 
 #include <cassert>
 
 GameContent::GameContent(engine::Engine& e) : engine(e) {}
 
 GameContent::~GameContent() = default;
-
-std::shared_ptr<engine::Material> GameContent::Material(const std::string& name) {
-    return dressing ? dressing->Material(name) : nullptr;
-}
 
 std::string GameContent::LoadDirectory(const std::string& directory) {
     ContentLoader::Files read;
@@ -29,11 +26,17 @@ std::string GameContent::LoadDirectory(const std::string& directory) {
     return {};
 }
 
+std::shared_ptr<engine::Material> GameContent::Material(const std::string& name) const {
+    auto it = materials.find(name);
+    return it == materials.end() ? nullptr : it->second;
+}
+
 void GameContent::Build(ContentLoader::Files read) {
     assert(!Loaded() && "content is built once per engine");
     files = std::move(read);
     const GameRecipes& g = files.game;
-    dressing = std::make_unique<TemplateDressing>(g);
+    for (const auto& [name, recipe] : g.materials)
+        materials[name] = RecipeBuilder::BuildMaterial(recipe, name);
     units = std::make_shared<UnitSet>();
     decals = std::make_shared<DecalSet>();
     auto cfg = std::make_shared<GameConfig>();
@@ -48,8 +51,9 @@ void GameContent::Build(ContentLoader::Files read) {
         return TemplateObject(&engine.Instantiate(prefab, under));
     };
 
-    ModelFactory models(*dressing);
-    PlatformFactory platforms(g.geometry, *dressing);
+    TemplateDressing dressing(materials);
+    ModelFactory models(dressing);
+    PlatformFactory platforms(g.geometry, dressing);
 
     for (const PlatformRecipe& p : g.platforms)
         cfg->platforms.push_back(make(platforms.Platform(p)));
@@ -69,8 +73,6 @@ void GameContent::Build(ContentLoader::Files read) {
         if (u.isMage)
             EffectFactory::AddMageCasting(*cfg->units.back());
     }
-    speedParticles = make(EffectFactory::SpeedFlames());
-    rowParticles = make(EffectFactory::RowFlames());
     for (const BonusRecipe& b : g.bonuses) {
         cfg->bonuses.push_back(make(models.Bonus(b, b.bonusType == BonusType::Coin)));
     }
@@ -80,17 +82,29 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->walls.push_back(make(models.Wall(w)));
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
+    speedParticles =
+        make(models.Particles("speed particles", g.speedParticles, Material(g.speedMaterial)));
+    rowParticles = make(models.Particles("row particles", g.rowParticles, Material(g.rowMaterial)));
 
     for (const SkinRecipe& s : g.skins) {
-        cfg->skins.mesh.push_back(RecipeMesh::Build(s.mesh, s.name));
-        cfg->skins.material.push_back(std::make_shared<engine::Material>(s.name, s.color));
+        cfg->skins.mesh.push_back(dressing.MeshFor(s.mesh, "skin " + s.name));
+        cfg->skins.material.push_back(
+            std::make_shared<engine::Material>("skin " + s.name, s.color));
         cfg->skins.price.push_back(s.price);
     }
-    // The per-level textures the hero puts on the shared level and splat materials.
-    for (const TextureRecipe& t : g.themes)
-        cfg->levelConfig.themes.push_back(RecipeTexture::Build(t));
-    for (const TextureRecipe& t : g.splatColors)
-        cfg->levelConfig.splatColors.push_back(RecipeTexture::Build(t));
+    for (size_t i = 0; i < g.themes.size(); ++i) {
+        cfg->levelConfig.themes.push_back(
+            RecipeBuilder::BuildTexture(g.themes[i], fmt::format("theme {}", i)));
+    }
+    for (size_t i = 0; i < g.splatColors.size(); ++i) {
+        cfg->levelConfig.splatColors.push_back(
+            RecipeBuilder::BuildTexture(g.splatColors[i], fmt::format("splat {}", i)));
+    }
+    // Until the hero puts on the level's theme, the plain pieces show the first one.
+    if (auto level = Material("level"))
+        level->mainTexture = cfg->levelConfig.themes.front();
+    if (auto splat = Material(g.splatMaterial))
+        splat->mainTexture = cfg->levelConfig.splatColors.front();
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);

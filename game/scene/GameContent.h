@@ -1,7 +1,8 @@
 #pragma once
-// The game's content for one engine: the checked recipes, the template objects built from them
-// (inactive, under one root that survives scene loads), the GameConfig asset that lists them,
-// and the runtime sets. Loaded once, before the scene first loads; read-only afterwards.
+// The game's content for one engine: the checked recipes, the shared materials, meshes and
+// textures built from them, the template objects (inactive, under one root that survives scene
+// loads), the GameConfig asset that lists them, and the runtime sets. Loaded once, before the
+// scene first loads; read-only afterwards.
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
@@ -11,10 +12,9 @@
 #include "game/scene/ContentLoader.h"
 #include "game/scene/ContentRecipes.h"
 
+#include <map>
 #include <memory>
 #include <string>
-
-class TemplateDressing;
 
 class GameContent : public engine::EngineService {
 public:
@@ -24,10 +24,10 @@ public:
     static GameContent& Of(engine::Engine& engine) { return engine.Service<GameContent>(); }
     static GameContent& Current() { return Of(engine::Engine::Current()); }
 
-    // Reads assets/config in `directory` and builds the templates. On a content problem nothing
-    // is built and the one-line message (file, entry, problem) is returned; empty on success.
+    // Reads assets/config in `directory` and builds everything. On a content problem nothing is
+    // built and the one-line message (file, entry, problem) is returned; empty on success.
     std::string LoadDirectory(const std::string& directory);
-    // Builds the templates from already checked content (tests edit it first).
+    // Builds everything from already checked content.
     void Build(ContentLoader::Files files);
     bool Loaded() const { return config != nullptr; }
 
@@ -35,24 +35,23 @@ public:
     std::shared_ptr<GameConfig> config;
     std::shared_ptr<UnitSet> units;
     std::shared_ptr<DecalSet> decals;
+    // Every material of game.json by name. "level" is on every plain piece (the hero sets the
+    // level's theme on it); "splat" is the decals'; "speed" and "row" are the smash looks.
+    std::map<std::string, std::shared_ptr<engine::Material>> materials;
+    std::shared_ptr<engine::Material> Material(const std::string& name) const;
     // Scene templates of the tower.
     TemplateObject cageTemplate;
     TemplateObject cageUnitTemplate;
-    // The fireball templates, by the mages' recipes' order.
-    std::vector<TemplateObject> fireballs;
-    // The flames put on the fiery pieces of a smashed platform, by kind of smash.
     TemplateObject speedParticles;
     TemplateObject rowParticles;
+    // The fireball templates, in the content's order.
+    std::vector<TemplateObject> fireballs;
 
     const GameRecipes& Recipes() const { return files.game; }
-    // The shared material of that name in the content, or null (the scene hands some to its
-    // components; changing one changes every renderer that uses it).
-    std::shared_ptr<engine::Material> Material(const std::string& name);
     const LevelRecipes& LevelRecords() const { return files.levels; }
 
 private:
     engine::Engine& engine;
     ContentLoader::Files files;
-    std::unique_ptr<TemplateDressing> dressing;
     engine::Ref<engine::SceneObject> templatesRoot;
 };

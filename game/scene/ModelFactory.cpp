@@ -1,5 +1,6 @@
 #include "game/scene/ModelFactory.h"
 
+#include "engine/render/ParticleSystem.h"
 #include "game/data/Bonus.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Markers.h"
@@ -15,7 +16,7 @@ engine::SceneObject& ModelFactory::BuildPiece(const PieceRecipe& piece, engine::
     t.SetLocalPosition(piece.position);
     t.SetLocalEulerAngles(piece.rotation);
     t.SetLocalScale(piece.scale);
-    dressing.Dress(object, piece, &piece);
+    dressing.Dress(object, piece);
     return object;
 }
 
@@ -43,6 +44,7 @@ engine::Prefab ModelFactory::Unit(const UnitRecipe& recipe, std::shared_ptr<Unit
             unit.units = units;
             // Units and fireballs are deadly: the object with the collider carries Trap.
             root.AddComponent<Trap>();
+            root.layer = unitLayer;
             return root;
         });
 }
@@ -53,6 +55,7 @@ engine::Prefab ModelFactory::Bonus(const BonusRecipe& recipe, bool coinMarker) {
         [this, &recipe, coinMarker](engine::Transform* parent) -> engine::SceneObject& {
             engine::SceneObject& root = Build(recipe.model, parent);
             root.AddComponent<::Bonus>().bonusType = recipe.bonusType;
+            root.layer = bonusLayer;
             if (coinMarker)
                 root.AddComponent<Coin>();
             return root;
@@ -93,6 +96,24 @@ engine::Prefab ModelFactory::CageUnit(const CageUnitRecipe& recipe) {
             if (engine::Transform* bubble = root.GetTransform().Find(recipe.bubble)) {
                 cageUnit.bubble = &bubble->Owner();
             }
+            return root;
+        });
+}
+
+engine::Prefab ModelFactory::Particles(const std::string& name, const ParticleRecipe& recipe,
+                                       std::shared_ptr<engine::Material> material) {
+    return engine::Prefab(
+        name, [name, &recipe, material](engine::Transform* parent) -> engine::SceneObject& {
+            engine::SceneObject& root = engine::SceneObject::Create(name, parent);
+            auto& particles = root.AddComponent<engine::ParticleSystem>();
+            particles.looping = true;
+            particles.rateOverTime = recipe.rate;
+            particles.startLifetime = engine::MinMax(recipe.lifetimeMin, recipe.lifetimeMax);
+            particles.startSpeed = engine::MinMax(recipe.speedMin, recipe.speedMax);
+            particles.startSize = engine::MinMax(recipe.sizeMin, recipe.sizeMax);
+            particles.startColor = recipe.color;
+            particles.simulationSpace = engine::SimulationSpace::World;
+            particles.material = material;
             return root;
         });
 }

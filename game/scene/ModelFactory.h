@@ -5,15 +5,24 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
 #include "game/data/DecalSet.h"
 #include "game/data/UnitSet.h"
 #include "game/scene/ContentRecipes.h"
 #include "game/scene/TemplateDressing.h"
 
 #include <memory>
+#include <string>
 
 class ModelFactory {
 public:
+    // The layer of units and fireballs (their root carries the trigger). It meets the hero but
+    // neither the plain pieces the units walk on nor other units: their triggers would only cost
+    // contact tests.
+    static constexpr int unitLayer = 10;
+    // The layer of bonuses: they too are for the hero alone, units walk through them.
+    static constexpr int bonusLayer = 11;
+
     // `dressing` must outlive every prefab made here (the content keeps both).
     explicit ModelFactory(TemplateDressing& dressing);
 
@@ -30,6 +39,10 @@ public:
     engine::Prefab Cage(const ModelRecipe& recipe);
     // CageUnit on the root, its bubble the child named in the recipe.
     engine::Prefab CageUnit(const CageUnitRecipe& recipe);
+    // A looping particle effect drawn with `material`; its emission shape is set where it is
+    // used (the surface of the burning piece).
+    engine::Prefab Particles(const std::string& name, const ParticleRecipe& recipe,
+                             std::shared_ptr<engine::Material> material);
 
     // The model's objects under `parent`, dressed; returns the root.
     engine::SceneObject& Build(const ModelRecipe& recipe, engine::Transform* parent);

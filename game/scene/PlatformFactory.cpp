@@ -123,7 +123,7 @@ engine::Prefab PlatformFactory::Platform(const PlatformRecipe& recipe) {
                 o.AddComponent<Fireable>();
                 if (kind != Segment::Plain)
                     o.AddComponent<Trap>().isHigh = kind == Segment::HighTrap;
-                dressing.Dress(o, piece, &piece);
+                dressing.Dress(o, piece);
             }
             for (size_t l = 0; l < recipe.locations.size(); ++l) {
                 const LocationRecipe& spot = recipe.locations[l];

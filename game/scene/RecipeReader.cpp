@@ -231,6 +231,27 @@ TextureRecipe RecipeReader::Texture(const ContentNode& n) {
     return t;
 }
 
+ParticleRecipe RecipeReader::Particles(const ContentNode& n) {
+    n.AllowOnly({"color", "rate", "lifetime", "speed", "size"});
+    ParticleRecipe p;
+    p.color = n.Field("color").Color();
+    p.rate = n.Field("rate").Float(0.0f, 1000.0f);
+    auto range = [&](const char* key, float& lo, float& hi, float max) {
+        ContentNode r = n.Field(key);
+        std::vector<ContentNode> e = r.Elements();
+        if (e.size() != 2)
+            r.Fail("expected [min, max]");
+        lo = e[0].Float(0.0f, max);
+        hi = e[1].Float(0.0f, max);
+        if (lo > hi)
+            r.Fail("min must not exceed max");
+    };
+    range("lifetime", p.lifetimeMin, p.lifetimeMax, 10.0f);
+    range("speed", p.speedMin, p.speedMax, 50.0f);
+    range("size", p.sizeMin, p.sizeMax, 5.0f);
+    return p;
+}
+
 PieceRecipe RecipeReader::Piece(const ContentNode& n,
                                 std::initializer_list<std::string_view> extra) {
     return ReadPiece(n, std::vector<std::string_view>(extra));

@@ -17,6 +17,7 @@ public:
     static ColliderRecipe Collider(const ContentNode& node);
     static MaterialRecipe Material(const ContentNode& node);
     static TextureRecipe Texture(const ContentNode& node);
+    static ParticleRecipe Particles(const ContentNode& node);
     static PieceRecipe Piece(const ContentNode& node,
                              std::initializer_list<std::string_view> extra);
     // A template: the root piece's fields plus "children"; `extra` names the fields the caller

@@ -3,12 +3,15 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Render.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/HeroBuilder.h"
 #include "game/scene/HudBuilder.h"
+#include "game/scene/ModelFactory.h"
+#include "game/scene/PlatformFactory.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
@@ -21,14 +24,19 @@ namespace {
 // it only ever moves in y (following the hero down).
 constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -8.0f};
 constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, -1.5f};
+constexpr glm::vec4 kBackground{0.16f, 0.18f, 0.27f, 1.0f};
 
 void BuildCameraAndLight() {
     engine::SceneObject& camera = engine::SceneObject::Create("Main Camera");
-    camera.GetTransform().SetPosition(kCameraPosition);
-    camera.GetTransform().LookAt(kCameraTarget);
-    camera.AddComponent<engine::Camera>();
+    camera.GetTransform().SetPositionAndRotation(
+        kCameraPosition, engine::rotation::LookRotation(kCameraTarget - kCameraPosition));
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.fieldOfView = 60.0f;
+    lens.backgroundColor = kBackground;
+
+    // Light from above, behind the camera's left shoulder.
     engine::SceneObject& light = engine::SceneObject::Create("Directional Light");
-    light.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    light.GetTransform().SetRotation(engine::rotation::Euler(50.0f, 30.0f, 0.0f));
     light.AddComponent<engine::Light>();
 }
 
@@ -42,12 +50,12 @@ engine::SceneObject& BuildTower(engine::Transform& hero) {
     level.player = &hero;
     level.units = content.units;
     level.decals = content.decals;
-    level.cageTemplate = content.cageTemplate;
-    level.cageUnitTemplate = content.cageUnitTemplate;
-    level.speedMaterial = content.Material("speed");
-    level.rowMaterial = content.Material("row");
+    level.speedMaterial = content.Material(content.Recipes().speedMaterial);
+    level.rowMaterial = content.Material(content.Recipes().rowMaterial);
     level.speedParticles = content.speedParticles;
     level.rowParticles = content.rowParticles;
+    level.cageTemplate = content.cageTemplate;
+    level.cageUnitTemplate = content.cageUnitTemplate;
     return tower;
 }
 
@@ -60,6 +68,12 @@ void SampleScene::Register(engine::Engine& engine) {
 void SampleScene::Build() {
     GameContent& content = GameContent::Current();
     assert(content.Loaded() && "load the content before the scene");
+    // Units' triggers only ever need the hero; they pass over plain pieces, bonuses and other
+    // units without a contact test.
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, PlatformFactory::decalLayer);
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, ModelFactory::unitLayer);
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, ModelFactory::bonusLayer);
     BuildCameraAndLight();
     // The ad managers first: their set-ups run before the hero's, which may call them.
     ScreensBuilder::BuildManagers();

@@ -1,7 +1,8 @@
 #pragma once
 // The one game scene, "SampleScene" (build index 0): camera, light, the tower root carrying
-// MainCilinder and Level, and the hero. Every scene field of those components is wired here.
-// The content (GameContent) must be loaded before the scene first loads.
+// MainCilinder and Level, and the hero (trigger sphere, body, skin-0 look, animator, Player). Every
+// scene field of those components is wired here. The content (GameContent) must be loaded before
+// the scene first loads.
 
 #include "engine/core/Engine.h"
 

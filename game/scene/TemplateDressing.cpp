@@ -1,22 +1,21 @@
 #include "game/scene/TemplateDressing.h"
 
-#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/scene/RecipeMesh.h"
+#include "game/scene/RecipeBuilder.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
-// The distinct points of a mesh (generators repeat corners per face), in a stable order.
-std::vector<glm::vec3> DistinctPoints(const engine::Mesh& mesh) {
-    std::vector<glm::vec3> points = mesh.Data().positions;
+// The distinct vertices of a mesh (flat-shaded meshes repeat every corner once per face): the
+// same hull from far fewer points, which the physics world hashes and wraps at every level load.
+std::vector<glm::vec3> HullPoints(const std::vector<glm::vec3>& positions) {
+    std::vector<glm::vec3> points = positions;
     auto less = [](const glm::vec3& a, const glm::vec3& b) {
-        if (a.x != b.x)
-            return a.x < b.x;
-        if (a.y != b.y)
-            return a.y < b.y;
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
         return a.z < b.z;
     };
     std::sort(points.begin(), points.end(), less);
@@ -26,51 +25,39 @@ std::vector<glm::vec3> DistinctPoints(const engine::Mesh& mesh) {
 
 }  // namespace
 
-TemplateDressing::TemplateDressing(const GameRecipes& r) : recipes(r) {}
+TemplateDressing::TemplateDressing(const Materials& m) : materials(m) {}
 
 TemplateDressing::~TemplateDressing() = default;
 
-std::shared_ptr<engine::Material> TemplateDressing::Material(const std::string& name) {
-    if (auto found = materials.find(name); found != materials.end())
-        return found->second;
-    auto recipe = recipes.materials.find(name);
-    if (recipe == recipes.materials.end())
-        return nullptr;
-    const MaterialRecipe& m = recipe->second;
-    auto material = std::make_shared<engine::Material>(name, m.color);
-    material->emission = m.emission;
-    material->lit = m.lit;
-    if (m.transparent)
-        material->renderMode = engine::RenderMode::Transparent;
-    materials.emplace(name, material);
-    return material;
+TemplateDressing::BuiltMesh& TemplateDressing::Built(const MeshRecipe& recipe,
+                                                     const std::string& name) {
+    BuiltMesh& built = meshes[&recipe];
+    if (!built.mesh) {
+        built.mesh = RecipeBuilder::BuildMesh(recipe, name);
+        built.hull = std::make_shared<const std::vector<glm::vec3>>(HullPoints(built.mesh->Data().positions));
+    }
+    return built;
 }
 
-const TemplateDressing::SharedMesh& TemplateDressing::MeshFor(const PieceRecipe& piece,
-                                                              const void* meshKey) {
-    auto found = meshes.find(meshKey);
-    if (found != meshes.end())
-        return found->second;
-    SharedMesh shared;
-    shared.mesh = RecipeMesh::Build(*piece.mesh, piece.name);
-    shared.hull = std::make_shared<const std::vector<glm::vec3>>(DistinctPoints(*shared.mesh));
-    return meshes.emplace(meshKey, std::move(shared)).first->second;
+const std::shared_ptr<engine::Mesh>& TemplateDressing::MeshFor(const MeshRecipe& recipe,
+                                                               const std::string& name) {
+    return Built(recipe, name).mesh;
 }
 
-void TemplateDressing::Dress(engine::SceneObject& object, const PieceRecipe& piece,
-                             const void* meshKey) {
-    const SharedMesh* mesh = nullptr;
+void TemplateDressing::Dress(engine::SceneObject& object, const PieceRecipe& piece) {
+    const BuiltMesh* built = nullptr;
     if (piece.mesh) {
-        mesh = &MeshFor(piece, meshKey);
-        // The loader checks that every named material exists.
-        object.AddComponent<engine::MeshRenderer>(mesh->mesh, Material(piece.material));
+        built = &Built(*piece.mesh, piece.name);
+        auto material = materials.find(piece.material);
+        assert(material != materials.end() && "the loader checks every material name");
+        object.AddComponent<engine::MeshRenderer>(built->mesh, material->second);
     }
     if (piece.collider)
-        AddCollider(object, *piece.collider, mesh);
+        AddCollider(object, *piece.collider, built);
 }
 
 void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,
-                                   const SharedMesh* mesh) {
+                                   const BuiltMesh* mesh) {
     engine::Collider* collider = nullptr;
     switch (recipe.kind) {
         case ColliderRecipe::Kind::Sphere: {
@@ -93,12 +80,7 @@ void TemplateDressing::AddCollider(engine::SceneObject& object, const ColliderRe
             break;
         }
         case ColliderRecipe::Kind::Hull: {
-            // The hull of the piece's own mesh.
-            if (!mesh) {
-                engine::Log::Warningf("template '{}': a hull collider needs a mesh; none added",
-                                      object.name);
-                return;
-            }
+            assert(mesh && "the loader gives every hull collider a mesh");
             auto& hull = object.AddComponent<engine::MeshCollider>();
             hull.SetPoints(mesh->hull);
             collider = &hull;

@@ -1,15 +1,18 @@
 #pragma once
 // The one place where template objects get what the physics and the renderer need: a mesh
-// renderer with a shared mesh and material, and a collider. The factories build the objects
-// and their game components; they call Dress() on each object with its recipe.
+// renderer with a shared mesh and material, and a collider (a hull collider wraps the piece's
+// own mesh). The factories build the objects and their game components; they call Dress() on
+// each object with its recipe.
 //
-// Meshes are built once per recipe and shared by every piece and copy that uses them, as are
-// materials (by name) and the point lists of hull colliders.
+// Meshes are built once per recipe and shared by every piece and copy that uses them, with the
+// point lists of their hull colliders; materials are shared by name.
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "game/scene/ContentRecipes.h"
+
+#include <glm/glm.hpp>
 
 #include <map>
 #include <memory>
@@ -18,30 +21,30 @@
 
 class TemplateDressing {
 public:
-    explicit TemplateDressing(const GameRecipes& recipes);
+    using Materials = std::map<std::string, std::shared_ptr<engine::Material>>;
+
+    // `materials` holds every material the recipes name (the loader checked them).
+    explicit TemplateDressing(const Materials& materials);
     ~TemplateDressing();
     TemplateDressing(const TemplateDressing&) = delete;
     TemplateDressing& operator=(const TemplateDressing&) = delete;
 
-    // Gives `object` the look and collider of `piece` (either may be absent). `meshKey`
-    // identifies the mesh for sharing (the same key, the same mesh).
-    void Dress(engine::SceneObject& object, const PieceRecipe& piece, const void* meshKey);
+    // Gives `object` the look and collider of `piece` (either may be absent). Pieces made from
+    // the same recipe object share one mesh.
+    void Dress(engine::SceneObject& object, const PieceRecipe& piece);
 
-    // The shared material of that name in the content (built on first use), or null when the
-    // content defines none.
-    std::shared_ptr<engine::Material> Material(const std::string& name);
+    // The mesh of a recipe (built on first use, then shared).
+    const std::shared_ptr<engine::Mesh>& MeshFor(const MeshRecipe& recipe, const std::string& name);
 
 private:
-    struct SharedMesh {
+    struct BuiltMesh {
         std::shared_ptr<engine::Mesh> mesh;
-        // The mesh's distinct vertices: the points of its hull collider.
-        std::shared_ptr<const std::vector<glm::vec3>> hull;
+        std::shared_ptr<const std::vector<glm::vec3>> hull;  // the mesh's distinct vertices
     };
-    const SharedMesh& MeshFor(const PieceRecipe& piece, const void* meshKey);
+    BuiltMesh& Built(const MeshRecipe& recipe, const std::string& name);
     void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,
-                     const SharedMesh* mesh);
+                     const BuiltMesh* mesh);
 
-    const GameRecipes& recipes;
-    std::map<const void*, SharedMesh> meshes;
-    std::map<std::string, std::shared_ptr<engine::Material>, std::less<>> materials;
+    const Materials& materials;
+    std::map<const MeshRecipe*, BuiltMesh> meshes;
 };

@@ -52,12 +52,15 @@ Json CageOf(const engine::SceneObject& platform, const GameConfig& config) {
         if (!cageUnit)
             continue;
         Json cage = Json::object();
-        // The skin whose mesh the character wears.
+        // The skin the character wears: the table entry whose mesh its renderer shows.
         int skin = -1;
-        if (const auto* renderer = child->Owner().GetComponentInChildren<engine::MeshRenderer>()) {
+        if (const auto* renderer =
+                child->Owner().GetComponentInChildren<engine::MeshRenderer>(true)) {
             for (size_t k = 0; k < config.skins.mesh.size(); ++k) {
-                if (config.skins.mesh[k] == renderer->mesh)
+                if (config.skins.mesh[k] == renderer->mesh &&
+                    config.skins.material[k] == renderer->sharedMaterial) {
                     skin = static_cast<int>(k);
+                }
             }
         }
         cage["skin"] = skin;
@@ -140,5 +143,25 @@ Json TowerDump::Describe(const Level& level, const GameContent& content) {
     }
     out["walls"] = std::move(walls);
     out["cage"] = std::move(cage);
+    return out;
+}
+
+Json TowerDump::State(const Level& level) {
+    Json out = Json::object();
+    out["targetPlatform"] = level.targetPlatform;
+    out["last"] = level.last;
+    out["current"] = level.current;
+    // The turn of the tower's forward axis about the vertical, signed.
+    const glm::vec3 forward = level.GetTransform().Forward();
+    out["rotationY"] = std::atan2(forward.x, forward.z) * 180.0f / std::numbers::pi_v<float>;
+    out["platformCount"] = static_cast<int>(level.platfroms.size());
+    return out;
+}
+
+Json TowerDump::Section(const Level& level, const GameContent& content) {
+    Json out = State(level);
+    Json generated = Describe(level, content);
+    for (auto& [key, value] : generated.items())
+        out[key] = std::move(value);
     return out;
 }

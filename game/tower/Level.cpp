@@ -82,7 +82,10 @@ void Level::SetUp() {
     }
     for (int32_t i = 0; i < kWallCount; ++i)
         SpawWall(i);
-    SetFillWidth(0.0f);
+
+    // The progress bar starts empty; only its width ever changes.
+    if (engine::RectTransform* bar = fill.Get())
+        bar->SetSizeDelta({0.0f, bar->SizeDelta().y});
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {
@@ -216,18 +219,24 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
     const int32_t level = PlayerLevel();
     const int32_t index = IsIntro() ? kIntroCageSkin : (level + 1) / 10 + 11;
     engine::SceneObject& copy = CurrentEngine().Instantiate(*character, &parent);
-    if (auto* renderer = copy.GetComponentInChildren<engine::MeshRenderer>()) {
-        const UnitsConfig& skins = gameConfig->skins;
-        const auto i = static_cast<size_t>(index);
-        if (i < skins.mesh.size())
-            renderer->mesh = skins.mesh[i];
-        if (i < skins.material.size())
-            renderer->sharedMaterial = skins.material[i];
-    }
+    ApplySkin(copy, index);
     copy.GetTransform().SetLocalPosition(kCageUnitPosition);
     if (CageUnit* cageUnit = copy.GetComponent<CageUnit>()) {
         if (engine::SceneObject* bubble = cageUnit->bubble.Get())
             bubble->SetActive(IsIntro());
+    }
+}
+
+void Level::ApplySkin(engine::SceneObject& character, int32_t index) const {
+    const UnitsConfig& skins = gameConfig->skins;
+    if (index < 0 || static_cast<size_t>(index) >= skins.mesh.size() ||
+        static_cast<size_t>(index) >= skins.material.size()) {
+        return;  // the loader guarantees 20 skins
+    }
+    // The mesh and the material live on the same component here: the first renderer found.
+    if (auto* renderer = character.GetComponentInChildren<engine::MeshRenderer>()) {
+        renderer->mesh = skins.mesh[static_cast<size_t>(index)];
+        renderer->sharedMaterial = skins.material[static_cast<size_t>(index)];
     }
 }
 

@@ -17,6 +17,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
@@ -56,16 +58,15 @@ public:
     int32_t last = 32;
     // Index into gameConfig->platforms of the template chosen last; -1 before the first.
     int32_t prevGeneratedPlatform = -1;
-    // The progress bar (scene): only its width changes, `fillWidth` UI units when full.
+    // Progress bar (scene); only its width changes, 180 UI units when full.
     engine::Ref<engine::RectTransform> fill;
-    // The progress text (scene): "<percent>% 完成率".
+    // Progress text (scene).
     engine::Ref<engine::Text> percentLabel;
     // The runtime sets units and decals register in (scene).
     std::shared_ptr<UnitSet> units;
     std::shared_ptr<DecalSet> decals;
-    // The look of the fiery pieces of a smashed platform: with the speed flag (a smash right
-    // after a bounce) and with the row flag alone (scene). The particle templates are copied
-    // onto each fiery piece and emit from its surface.
+    // The looks of the burning pieces of a smashed platform (scene): with the contact timer
+    // running, and without it.
     std::shared_ptr<engine::Material> speedMaterial;
     std::shared_ptr<engine::Material> rowMaterial;
     TemplateObject speedParticles;
@@ -157,4 +158,6 @@ private:
     // Pieces found by a destruction; kept to spare the allocation at every one.
     std::vector<engine::MeshRenderer*> pieces;
     std::vector<engine::Collider*> colliders;
+    // The first mesh renderer of `character` takes skin `index`'s mesh and material.
+    void ApplySkin(engine::SceneObject& character, int32_t index) const;
 };

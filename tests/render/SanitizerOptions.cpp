@@ -12,7 +12,8 @@ struct PinGlDriver {
     PinGlDriver() {
         const char* libraries[] = {"libEGL_mesa.so.0", "libglapi.so.0", "libgbm.so.1",
                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
-        for (const char* lib : libraries) dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+        for (const char* lib : libraries)
+            dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
     }
 };
 const PinGlDriver pinned;

@@ -1,5 +1,6 @@
 // The game scene: what it holds, where, and how its set-ups meet.
 
+#include "engine/render/Render.h"
 #include "game/hero/Player.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/MainCilinder.h"
@@ -32,6 +33,27 @@ TEST(SceneTest, SampleSceneIsBuildIndexZeroWithTheTowerAndTheHero) {
     EXPECT_EQ(hero.z, -1.5f);
     EXPECT_GE(hero.y, 0.1f);
     EXPECT_EQ(level.platfroms.size(), 33u);
+
+    // The scene fields of the tower and the hero.
+    EXPECT_EQ(level.speedMaterial, h.Content().Material("speed"));
+    EXPECT_EQ(level.rowMaterial, h.Content().Material("row"));
+    EXPECT_EQ(level.speedParticles, h.Content().speedParticles);
+    EXPECT_EQ(level.rowParticles, h.Content().rowParticles);
+    EXPECT_EQ(level.cageTemplate, h.Content().cageTemplate);
+    EXPECT_EQ(level.cageUnitTemplate, h.Content().cageUnitTemplate);
+    ASSERT_TRUE(Player::instance->animator);
+    EXPECT_EQ(&Player::instance->animator->Owner(), &Player::instance->Owner());
+    const auto* look = Player::instance->Owner().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->mesh, h.Config().skins.mesh[0]);
+    // The camera looks down at the hero from in front; one light.
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetTransform().Position(), glm::vec3(0.0f, 5.0f, -8.0f));
+    glm::vec3 forward = camera->GetTransform().Forward();
+    EXPECT_LT(forward.y, 0.0f);
+    EXPECT_GT(forward.z, 0.0f);
+    EXPECT_NE(engine::Light::Main(), nullptr);
 }
 
 TEST(SceneTest, AReloadBuildsAFreshTowerFromTheSameContent) {

@@ -1,6 +1,8 @@
 // The templates built from the content carry what generation, destruction and contacts rely on,
 // on the right objects.
 
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "game/data/Bonus.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Location.h"
@@ -12,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 using testing_support::GameHarness;
 
@@ -149,4 +153,120 @@ TEST(TemplatesTest, CopiesOfATemplateReferToTheirOwnParts) {
             EXPECT_TRUE(spot->IsChildOf(level.platfroms[i]->GetTransform())) << i;
         }
     }
+}
+
+namespace {
+
+float TopOf(const engine::MeshRenderer& r) {
+    float top = -1e9f;
+    for (const glm::vec3& p : r.mesh->Data().positions)
+        top = std::max(top, p.y);
+    return top;
+}
+
+}  // namespace
+
+TEST(TemplatesTest, PiecesCarryTheirLookAndColliderOnTheMarkedObject) {
+    GameHarness h;
+    const auto& recipes = h.Content().Recipes().platforms;
+    const float raise = h.Content().Recipes().geometry.trapRaise;
+    const float spikes = h.Content().Recipes().geometry.highTrapHeight;
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        const engine::SceneObject& root = *h.Config().platforms[i];
+        SCOPED_TRACE(root.name);
+        for (size_t k = 0; k < 24; ++k) {
+            const engine::SceneObject& piece = root.GetTransform().GetChild(k).Owner();
+            const char letter = static_cast<char>(recipes[i].segments[k]);
+            const auto* renderer = piece.GetComponent<engine::MeshRenderer>();
+            const auto* collider = piece.GetComponent<engine::MeshCollider>();
+            if (letter == '.') {
+                EXPECT_EQ(renderer, nullptr);
+                continue;
+            }
+            ASSERT_NE(renderer, nullptr) << k;
+            ASSERT_NE(collider, nullptr) << k;
+            EXPECT_FALSE(collider->isTrigger);
+            // The collider wraps the piece's own mesh: every vertex is one of its points.
+            for (const glm::vec3& v : renderer->mesh->Data().positions) {
+                ASSERT_NE(std::find(collider->Points().begin(), collider->Points().end(), v),
+                          collider->Points().end());
+            }
+            EXPECT_LT(collider->Points().size(), renderer->mesh->VertexCount());
+            // Traps read without colour: ridges stand above the top face, spikes well above.
+            const float top = TopOf(*renderer);
+            if (letter == 'P') {
+                EXPECT_NEAR(top, 0.0f, 1e-5f) << k;
+                EXPECT_EQ(renderer->sharedMaterial, h.Content().Material("level"));
+            } else if (letter == 'T') {
+                EXPECT_NEAR(top, raise, 1e-5f) << k;
+            } else {
+                EXPECT_NEAR(top, spikes, 1e-4f) << k;
+            }
+        }
+    }
+    // Every plain piece of every platform shares one mesh (one instanced draw).
+    const auto* a = h.Config()
+                        .platforms[0]
+                        ->GetTransform()
+                        .GetChild(0)
+                        .Owner()
+                        .GetComponent<engine::MeshRenderer>();
+    const auto* b = h.Config()
+                        .platforms[3]
+                        ->GetTransform()
+                        .GetChild(5)
+                        .Owner()
+                        .GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(a->mesh, b->mesh);
+}
+
+TEST(TemplatesTest, CollidersOfUnitsBonusesEndAndCageAreWhereTheirMarkersAre) {
+    GameHarness h;
+    const GameConfig& config = h.Config();
+    for (const TemplateObject& unit : config.units) {
+        const auto* collider = unit->GetComponent<engine::Collider>();
+        ASSERT_NE(collider, nullptr) << unit->name;
+        EXPECT_TRUE(collider->isTrigger);  // units move; the hero's trigger finds them
+        EXPECT_NE(unit->GetComponent<engine::MeshRenderer>(), nullptr)
+            << unit->name;  // taken apart with it
+    }
+    std::vector<const engine::SceneObject*> bonuses;
+    for (const TemplateObject& b : config.bonuses)
+        bonuses.push_back(b.Get());
+    bonuses.push_back(config.bonusCoin.Get());
+    for (const engine::SceneObject* b : bonuses) {
+        const auto* collider = b->GetComponent<engine::Collider>();
+        ASSERT_NE(collider, nullptr) << b->name;
+        EXPECT_TRUE(collider->isTrigger) << b->name;
+    }
+    EXPECT_NE(config.platformEnd->GetComponent<engine::Collider>(), nullptr);
+    EXPECT_EQ(config.platformEnd->layer, 9);
+    EXPECT_NE(h.Content().cageTemplate->GetComponent<engine::BoxCollider>(), nullptr);
+    // The caged character's first renderer is the character (it wears the skin), not the bubble.
+    const engine::SceneObject& caged = *h.Content().cageUnitTemplate;
+    const auto* first = caged.GetComponentInChildren<engine::MeshRenderer>(true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(&first->Owner(), caged.GetComponent<CageUnit>()->bubble.Get());
+    // Skins: 20 meshes and materials, each its own.
+    ASSERT_EQ(config.skins.mesh.size(), 20u);
+    ASSERT_EQ(config.skins.material.size(), 20u);
+    std::set<const void*> distinct;
+    for (const auto& m : config.skins.mesh)
+        distinct.insert(m.get());
+    EXPECT_EQ(distinct.size(), 20u);
+    EXPECT_FALSE(config.levelConfig.themes.empty());
+    EXPECT_FALSE(config.levelConfig.splatColors.empty());
+}
+
+TEST(TemplatesTest, ResetFireClearsTheTrapsFireParameter) {
+    GameHarness h;
+    engine::SceneObject& spike = engine::SceneObject::Create("spike");
+    auto& animator = spike.AddComponent<engine::Animator>();
+    animator.AddParameter("fire", engine::AnimatorParameterType::Bool);
+    animator.SetBool("fire", true);
+    Trap& trap = spike.AddComponent<Trap>();
+    trap.ResetFire();
+    EXPECT_FALSE(animator.GetBool("fire"));
+    // Without an animator nothing happens.
+    engine::SceneObject::Create("bare").AddComponent<Trap>().ResetFire();
 }

@@ -4,6 +4,7 @@
 #include "TowerTestSupport.h"
 
 #include "engine/core/Core.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/Bonus.h"
 #include "game/data/Location.h"
 #include "game/data/Platform.h"
@@ -308,4 +309,17 @@ TEST(GenerationTest, BonusesFloatOnTheUnitCircleAboveTheirPlatforms) {
         EXPECT_NEAR(std::hypot(p.x, p.z), 1.5f, 1e-4f);
         EXPECT_NEAR(p.y, level.GetPlatformPosition(slot).y + 0.8f, 1e-4f);
     }
+}
+
+TEST(GenerationTest, TheSetUpEmptiesTheProgressBarKeepingItsHeight) {
+    GameHarness h;
+    h.StartAtLevel(1);
+    h.Engine().scenes.LoadSceneImmediately("SampleScene");
+    engine::SceneObject& bar =
+        engine::SceneObject::Create("fill", nullptr, std::make_unique<engine::RectTransform>());
+    auto& rect = bar.GetTransformAs<engine::RectTransform>();
+    rect.SetSizeDelta({120.0f, 14.0f});
+    Level::instance->fill = &rect;
+    h.RunFrames(1);
+    EXPECT_EQ(rect.SizeDelta(), glm::vec2(0.0f, 14.0f));
 }
