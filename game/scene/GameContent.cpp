@@ -3,6 +3,8 @@
 #include "game/scene/ContentError.h"
 #include "game/scene/ModelFactory.h"
 #include "game/scene/PlatformFactory.h"
+#include "game/scene/RecipeMesh.h"
+#include "game/scene/RecipeTexture.h"
 #include "game/scene/TemplateDressing.h"
 
 #include <cassert>
@@ -10,6 +12,10 @@
 GameContent::GameContent(engine::Engine& e) : engine(e) {}
 
 GameContent::~GameContent() = default;
+
+std::shared_ptr<engine::Material> GameContent::Material(const std::string& name) {
+    return dressing ? dressing->Material(name) : nullptr;
+}
 
 std::string GameContent::LoadDirectory(const std::string& directory) {
     ContentLoader::Files read;
@@ -68,8 +74,16 @@ void GameContent::Build(ContentLoader::Files read) {
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
 
-    for (const SkinRecipe& s : g.skins)
+    for (const SkinRecipe& s : g.skins) {
+        cfg->skins.mesh.push_back(RecipeMesh::Build(s.mesh, s.name));
+        cfg->skins.material.push_back(std::make_shared<engine::Material>(s.name, s.color));
         cfg->skins.price.push_back(s.price);
+    }
+    // The per-level textures the hero puts on the shared level and splat materials.
+    for (const TextureRecipe& t : g.themes)
+        cfg->levelConfig.themes.push_back(RecipeTexture::Build(t));
+    for (const TextureRecipe& t : g.splatColors)
+        cfg->levelConfig.splatColors.push_back(RecipeTexture::Build(t));
     cfg->levels = files.levels.levels;
     cfg->introLevel = files.levels.introLevel;
     config = std::move(cfg);

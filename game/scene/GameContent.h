@@ -4,6 +4,7 @@
 // and the runtime sets. Loaded once, before the scene first loads; read-only afterwards.
 
 #include "engine/core/Engine.h"
+#include "engine/render/Material.h"
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
@@ -41,6 +42,9 @@ public:
     std::vector<TemplateObject> fireballs;
 
     const GameRecipes& Recipes() const { return files.game; }
+    // The shared material of that name in the content, or null (the scene hands some to its
+    // components; changing one changes every renderer that uses it).
+    std::shared_ptr<engine::Material> Material(const std::string& name);
     const LevelRecipes& LevelRecords() const { return files.levels; }
 
 private:

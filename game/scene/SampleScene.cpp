@@ -1,8 +1,12 @@
 #include "game/scene/SampleScene.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
+#include "game/scene/HeroBuilder.h"
+#include "game/scene/HudBuilder.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
@@ -11,26 +15,19 @@
 
 namespace {
 
-// Height of the hero's feet at the start: the first slot's origin (the first platform's top).
-constexpr float kHeroStartY = 0.1f;
-// The hero's sphere, just above its feet (its model's +z is up).
-constexpr float kHeroRadius = 0.25f;
+// The camera looks at the hero from above and in front, so the next platforms show below it;
+// it only ever moves in y (following the hero down).
+constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -8.0f};
+constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, -1.5f};
 
-engine::SceneObject& BuildHero() {
-    engine::SceneObject& hero = engine::SceneObject::Create("Player");
-    engine::Transform& t = hero.GetTransform();
-    t.SetPosition({0.0f, kHeroStartY, SampleScene::heroZ});
-    // The hero's model stands with +z up; this is its resting orientation.
-    t.SetRotation(engine::rotation::Euler(-90.0f, 0.0f, 90.0f));
-    // Contacts reach the hero through its trigger; its body's gravity stays off during play.
-    auto& sphere = hero.AddComponent<engine::SphereCollider>();
-    sphere.radius = kHeroRadius;
-    sphere.center = {0.0f, 0.0f, kHeroRadius};
-    sphere.isTrigger = true;
-    hero.AddComponent<engine::Rigidbody>().useGravity = false;
-    Player& player = hero.AddComponent<Player>();
-    player.gameConfig = GameContent::Current().config;
-    return hero;
+void BuildCameraAndLight() {
+    engine::SceneObject& camera = engine::SceneObject::Create("Main Camera");
+    camera.GetTransform().SetPosition(kCameraPosition);
+    camera.GetTransform().LookAt(kCameraTarget);
+    camera.AddComponent<engine::Camera>();
+    engine::SceneObject& light = engine::SceneObject::Create("Directional Light");
+    light.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    light.AddComponent<engine::Light>();
 }
 
 engine::SceneObject& BuildTower(engine::Transform& hero) {
@@ -55,13 +52,17 @@ void SampleScene::Register(engine::Engine& engine) {
 }
 
 void SampleScene::Build() {
-    assert(GameContent::Current().Loaded() && "load the content before the scene");
-    // The ad managers first: their set-ups run before the hero's, which may call them.
-    ScreensBuilder::BuildManagers();
-    engine::SceneObject& hero = BuildHero();
-    BuildTower(hero.GetTransform());
+    GameContent& content = GameContent::Current();
+    assert(content.Loaded() && "load the content before the scene");
+    BuildCameraAndLight();
+    // The screens come first: the ad facade's set-up must run before the hero's, which asks it
+    // for an interstitial.
     ScreensBuilder::Screens screens = ScreensBuilder::Build();
-    Player& player = *hero.GetComponent<Player>();
+    Player& player = HeroBuilder::Build(content);
     player.finishMenu = screens.finishMenu;
     player.GameOverMenu = screens.GameOverMenu;
+    engine::SceneObject& tower = BuildTower(player.GetTransform());
+    tower.GetComponent<MainCilinder>()->menu = screens.menu;
+    HudBuilder::Build(player);
+    HeroBuilder::BuildCompanions(content);
 }

@@ -140,15 +140,16 @@ SceneObject& BuildFailureMenu(engine::Transform& canvas) {
     return screen;
 }
 
-}  // namespace
-
-void ScreensBuilder::BuildManagers() {
+void BuildManagers() {
     SceneObject::Create("AdsManagerInfo").AddComponent<AdsManagerInfo>();
     SceneObject::Create("AdsAnaliticsManager").AddComponent<AdsAnaliticsManager>();
 }
 
+}  // namespace
+
 ScreensBuilder::Screens ScreensBuilder::Build() {
     engine::ClickResolver::Install(engine::Engine::Current());
+    BuildManagers();
 
     SceneObject& canvasObject = engine::CreateUiObject("ScreensCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = kScreensSortingOrder;

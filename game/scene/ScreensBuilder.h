@@ -20,9 +20,8 @@ public:
         engine::SceneObject* GameOverMenu = nullptr;  // the failure screen
     };
 
-    // The ad managers, at the root of the scene being built. Built before everything else so
-    // their set-ups run first: the hero's set-up may already ask the facade for an interstitial.
-    static void BuildManagers();
-    // The canvas with the menus and screens listed above, at the root of the scene being built.
+    // Everything listed above, at the root of the scene being built; the managers first. Call
+    // it before the hero is built, so the managers' set-ups run before the hero's, which may
+    // already ask the facade for an interstitial.
     static Screens Build();
 };

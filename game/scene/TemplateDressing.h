@@ -7,9 +7,14 @@
 // materials (by name) and the point lists of hull colliders.
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "game/scene/ContentRecipes.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TemplateDressing {
 public:
@@ -22,8 +27,21 @@ public:
     // identifies the mesh for sharing (the same key, the same mesh).
     void Dress(engine::SceneObject& object, const PieceRecipe& piece, const void* meshKey);
 
+    // The shared material of that name in the content (built on first use), or null when the
+    // content defines none.
+    std::shared_ptr<engine::Material> Material(const std::string& name);
+
 private:
-    void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe);
+    struct SharedMesh {
+        std::shared_ptr<engine::Mesh> mesh;
+        // The mesh's distinct vertices: the points of its hull collider.
+        std::shared_ptr<const std::vector<glm::vec3>> hull;
+    };
+    const SharedMesh& MeshFor(const PieceRecipe& piece, const void* meshKey);
+    void AddCollider(engine::SceneObject& object, const ColliderRecipe& recipe,
+                     const SharedMesh* mesh);
 
     const GameRecipes& recipes;
+    std::map<const void*, SharedMesh> meshes;
+    std::map<std::string, std::shared_ptr<engine::Material>, std::less<>> materials;
 };

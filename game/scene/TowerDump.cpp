@@ -1,6 +1,7 @@
 #include "game/scene/TowerDump.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/data/Bonus.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Markers.h"
@@ -50,9 +51,16 @@ Json CageOf(const engine::SceneObject& platform, const GameConfig& config) {
         const CageUnit* cageUnit = child->Owner().GetComponent<CageUnit>();
         if (!cageUnit)
             continue;
-        (void)config;
         Json cage = Json::object();
-        cage["skin"] = -1;
+        // The skin whose mesh the character wears.
+        int skin = -1;
+        if (const auto* renderer = child->Owner().GetComponentInChildren<engine::MeshRenderer>()) {
+            for (size_t k = 0; k < config.skins.mesh.size(); ++k) {
+                if (config.skins.mesh[k] == renderer->mesh)
+                    skin = static_cast<int>(k);
+            }
+        }
+        cage["skin"] = skin;
         const engine::SceneObject* bubble = cageUnit->bubble.Get();
         cage["bubble"] = bubble && bubble->ActiveSelf();
         return cage;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Location.h"
 #include "game/data/Platform.h"
@@ -213,7 +214,14 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
     const int32_t level = PlayerLevel();
     const int32_t index = IsIntro() ? kIntroCageSkin : (level + 1) / 10 + 11;
     engine::SceneObject& copy = CurrentEngine().Instantiate(*character, &parent);
-    (void)index;  // skins are applied once meshes exist
+    if (auto* renderer = copy.GetComponentInChildren<engine::MeshRenderer>()) {
+        const UnitsConfig& skins = gameConfig->skins;
+        const auto i = static_cast<size_t>(index);
+        if (i < skins.mesh.size())
+            renderer->mesh = skins.mesh[i];
+        if (i < skins.material.size())
+            renderer->sharedMaterial = skins.material[i];
+    }
     copy.GetTransform().SetLocalPosition(kCageUnitPosition);
     if (CageUnit* cageUnit = copy.GetComponent<CageUnit>()) {
         if (engine::SceneObject* bubble = cageUnit->bubble.Get())
