@@ -203,4 +203,33 @@ TEST(AdsAnaliticsManagerTest, ReportsWriteOneLineEach) {
               (std::vector<std::string>{"Crash in TrackLevel", "Crash in TrackPurchase"}));
 }
 
+TEST(AdsAnaliticsManagerTest, LevelCompletionWritesOneTrackLevelLine) {
+    GameHarness h;
+    Start(h, {});
+    h.Log().Clear();
+    Player::instance->Finish();
+    Player::instance->Finish();  // the end platform touched twice reports once
+    EXPECT_EQ(h.Log().Count("Crash in TrackLevel"), 1u);
+}
+
+TEST(AdsAnaliticsManagerTest, TheHerosStartOfARunReachesTheFacade) {
+    struct Case {
+        const char* what;
+        int carriedScore;
+        int requests;  // interstitial requests counted after the scene start
+    };
+    const Case cases[] = {
+        {"a new run or a restart (score 0) asks once", 0, 1},
+        {"a level after a completed one asks nothing", 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        h.StartAtLevel(3);
+        engine::Prefs::SetInt(StoreKeys::score, c.carriedScore);
+        h.LoadGame();
+        EXPECT_EQ(AdsAnaliticsManager::InterstitialCounter(), c.requests);
+    }
+}
+
 }  // namespace
