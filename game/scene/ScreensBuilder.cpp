@@ -31,6 +31,7 @@ const glm::vec4 kFinishBackdrop{0.02f, 0.05f, 0.15f, 0.45f};
 const glm::vec4 kReviveGreen{0.18f, 0.72f, 0.36f, 1.0f};
 const glm::vec4 kRestartOrange{0.96f, 0.55f, 0.16f, 1.0f};
 const glm::vec4 kCoinsBlue{0.2f, 0.5f, 0.95f, 1.0f};
+const glm::vec4 kHintStrip{0.0f, 0.0f, 0.0f, 0.4f};
 
 // An element covering its parent.
 SceneObject& Panel(const char* name, engine::Transform& parent) {
@@ -93,10 +94,13 @@ void RegisterCall(const char* name, T& component, void (T::*operation)()) {
 SceneObject& BuildStartMenu(engine::Transform& canvas) {
     SceneObject& menu = Panel("menu", canvas);
     menu.AddComponent<MainMenu>();
-    Label(Element("title", menu.GetTransform(), {0.5f, 1.0f}, {0, -150}, {320, 70}), "Ringfall", 52,
-          kWhite);
-    Label(Element("hint", menu.GetTransform(), {0.5f, 0.0f}, {0, 150}, {320, 40}),
-          "左右滑动旋转高塔", 20, kWhite);
+    // The hint sits on a dark strip so it reads over the pale platforms; it catches no pointer,
+    // so a drag that starts on it still turns the tower.
+    SceneObject& hint = Element("hint", menu.GetTransform(), {0.5f, 0.0f}, {0, 140}, {240, 36});
+    auto& strip = hint.AddComponent<engine::Image>();
+    strip.color = kHintStrip;
+    strip.raycastTarget = false;
+    Label(Panel("caption", hint.GetTransform()), "左右滑动旋转高塔", 18, kWhite);
     SceneObject& coins = Element("VIdeOAD", menu.GetTransform(), {0.5f, 0.0f}, {0, 80}, {220, 50});
     VIdeOAD& grant = coins.AddComponent<VIdeOAD>();
     Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));

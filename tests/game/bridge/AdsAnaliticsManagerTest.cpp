@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/DebugRegistry.h"
+#include "engine/platform/ScriptRunner.h"
 #include "engine/store/Prefs.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/data/StoreKeys.h"
@@ -98,6 +99,7 @@ TEST(AdsAnaliticsManagerTest, TheFirstFacadeAndItsCounterOutliveASceneReload) {
         << "call 4, through the script call";
     AdsAnaliticsManager::instance->ShowInterstitial();  // call 5
     EXPECT_EQ(AdsAnaliticsManager::InterstitialCounter(), 5);
+    EXPECT_EQ(engine::StateDump(h.Engine())["ads"]["interstitialCounter"], 5);
     EXPECT_EQ(ad->checkedOnCalls, (std::vector<int>{3, 5}));
     int facades = 0;
     for (engine::SceneObject* root : h.Engine().RootObjects())
