@@ -50,7 +50,8 @@ void AdsAnaliticsManager::EarlySetUp() {
             {"interstitialCounter", InterstitialCounter()},
             {"rewardedVideoPending", bridge && static_cast<bool>(bridge->onRewardedSuccessful)}};
     });
-    registry.RegisterCall("AdsAnaliticsManager.ShowInterstitial", "",
+    registry.RegisterCall("AdsAnaliticsManager.ShowInterstitial",
+                          "counts an interstitial request; odd calls from the 3rd ask the adapters",
                           [](const nlohmann::json&) -> std::string {
                               AdsAnaliticsManager* facade = instance.Get();
                               if (!facade)

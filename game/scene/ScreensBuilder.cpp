@@ -79,10 +79,10 @@ std::function<void()> Bind(T& component, void (T::*operation)()) {
 
 // A scripted call of one parameterless operation of this scene's component.
 template <typename T>
-void RegisterCall(const char* name, T& component, void (T::*operation)()) {
+void RegisterCall(const char* name, const char* help, T& component, void (T::*operation)()) {
     engine::Ref<T> ref(&component);
     engine::Engine::Current().Service<engine::DebugRegistry>().RegisterCall(
-        name, "", [ref, operation](const nlohmann::json&) -> std::string {
+        name, help, [ref, operation](const nlohmann::json&) -> std::string {
             T* c = ref.Get();
             if (!c)
                 return "the scene has no such component";
@@ -104,7 +104,8 @@ SceneObject& BuildStartMenu(engine::Transform& canvas) {
     SceneObject& coins = Element("VIdeOAD", menu.GetTransform(), {0.5f, 0.0f}, {0, 80}, {220, 50});
     VIdeOAD& grant = coins.AddComponent<VIdeOAD>();
     Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));
-    RegisterCall("VIdeOAD.CoinsCallBack", grant, &VIdeOAD::CoinsCallBack);
+    RegisterCall("VIdeOAD.CoinsCallBack", "requests a rewarded video worth 100 coins", grant,
+                 &VIdeOAD::CoinsCallBack);
     return menu;
 }
 
@@ -139,7 +140,8 @@ SceneObject& BuildFailureMenu(engine::Transform& canvas) {
 
     // The screen is inactive at scene start, so its early set-up runs only when first shown;
     // the call is registered here so scripts can name it from the first frame.
-    RegisterCall("GameOverMenu.Revive", controller, &GameOverMenu::Revive);
+    RegisterCall("GameOverMenu.Revive", "requests a rewarded video that revives the hero",
+                 controller, &GameOverMenu::Revive);
     screen.SetActive(false);
     return screen;
 }
