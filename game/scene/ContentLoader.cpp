@@ -19,7 +19,8 @@ using Segment = PlatformRecipe::Segment;
 constexpr int kHeroSegments[] = {11, 12};
 constexpr float kSegmentDegrees = 15.0f;
 // Materials the factories use by role; each must be defined.
-constexpr const char* kRoleMaterials[] = {"level", "trap", "highTrap", "end", "splat"};
+constexpr const char* kRoleMaterials[] = {"level", "trap",  "highTrap", "end",
+                                          "splat", "speed", "row"};
 
 const char* SegmentName(Segment s) {
     switch (s) {

@@ -1,6 +1,7 @@
 #include "game/scene/GameContent.h"
 
 #include "game/scene/ContentError.h"
+#include "game/scene/EffectFactory.h"
 #include "game/scene/ModelFactory.h"
 #include "game/scene/PlatformFactory.h"
 #include "game/scene/RecipeMesh.h"
@@ -54,8 +55,10 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->platforms.push_back(make(platforms.Platform(p)));
     cfg->platformSets = g.platformSets;
     cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
-    for (const UnitRecipe& f : g.fireballs)
+    for (const UnitRecipe& f : g.fireballs) {
         fireballs.push_back(make(models.Unit(f, units, nullptr)));
+        EffectFactory::AddFireballFlame(*fireballs.back());
+    }
     for (const UnitRecipe& u : g.units) {
         TemplateObject fireball;
         for (size_t i = 0; i < g.fireballs.size(); ++i) {
@@ -63,7 +66,11 @@ void GameContent::Build(ContentLoader::Files read) {
                 fireball = fireballs[i];
         }
         cfg->units.push_back(make(models.Unit(u, units, fireball)));
+        if (u.isMage)
+            EffectFactory::AddMageCasting(*cfg->units.back());
     }
+    speedParticles = make(EffectFactory::SpeedFlames());
+    rowParticles = make(EffectFactory::RowFlames());
     for (const BonusRecipe& b : g.bonuses) {
         cfg->bonuses.push_back(make(models.Bonus(b, b.bonusType == BonusType::Coin)));
     }

@@ -40,6 +40,9 @@ public:
     TemplateObject cageUnitTemplate;
     // The fireball templates, by the mages' recipes' order.
     std::vector<TemplateObject> fireballs;
+    // The flames put on the fiery pieces of a smashed platform, by kind of smash.
+    TemplateObject speedParticles;
+    TemplateObject rowParticles;
 
     const GameRecipes& Recipes() const { return files.game; }
     // The shared material of that name in the content, or null (the scene hands some to its

@@ -3,6 +3,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/HeroBuilder.h"
@@ -42,6 +44,10 @@ engine::SceneObject& BuildTower(engine::Transform& hero) {
     level.decals = content.decals;
     level.cageTemplate = content.cageTemplate;
     level.cageUnitTemplate = content.cageUnitTemplate;
+    level.speedMaterial = content.Material("speed");
+    level.rowMaterial = content.Material("row");
+    level.speedParticles = content.speedParticles;
+    level.rowParticles = content.rowParticles;
     return tower;
 }
 
@@ -55,14 +61,17 @@ void SampleScene::Build() {
     GameContent& content = GameContent::Current();
     assert(content.Loaded() && "load the content before the scene");
     BuildCameraAndLight();
-    // The screens come first: the ad facade's set-up must run before the hero's, which asks it
-    // for an interstitial.
-    ScreensBuilder::Screens screens = ScreensBuilder::Build();
+    // The ad managers first: their set-ups run before the hero's, which may call them.
+    ScreensBuilder::BuildManagers();
     Player& player = HeroBuilder::Build(content);
+    engine::SceneObject& tower = BuildTower(player.GetTransform());
+    ScreensBuilder::Screens screens = ScreensBuilder::Build();
     player.finishMenu = screens.finishMenu;
     player.GameOverMenu = screens.GameOverMenu;
-    engine::SceneObject& tower = BuildTower(player.GetTransform());
     tower.GetComponent<MainCilinder>()->menu = screens.menu;
-    HudBuilder::Build(player);
+    HudBuilder::Hud hud = HudBuilder::Build(player);
+    Level& level = *tower.GetComponent<Level>();
+    level.fill = &hud.fill->GetTransformAs<engine::RectTransform>();
+    level.percentLabel = hud.percentLabel->GetComponent<engine::Text>();
     HeroBuilder::BuildCompanions(content);
 }

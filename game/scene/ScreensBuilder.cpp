@@ -146,16 +146,15 @@ SceneObject& BuildFailureMenu(engine::Transform& canvas) {
     return screen;
 }
 
-void BuildManagers() {
+}  // namespace
+
+void ScreensBuilder::BuildManagers() {
     SceneObject::Create("AdsManagerInfo").AddComponent<AdsManagerInfo>();
     SceneObject::Create("AdsAnaliticsManager").AddComponent<AdsAnaliticsManager>();
 }
 
-}  // namespace
-
 ScreensBuilder::Screens ScreensBuilder::Build() {
     engine::ClickResolver::Install(engine::Engine::Current());
-    BuildManagers();
 
     SceneObject& canvasObject = engine::CreateUiObject("ScreensCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = kScreensSortingOrder;

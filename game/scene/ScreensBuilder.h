@@ -20,8 +20,9 @@ public:
         engine::SceneObject* GameOverMenu = nullptr;  // the failure screen
     };
 
-    // Everything listed above, at the root of the scene being built; the managers first. Call
-    // it before the hero is built, so the managers' set-ups run before the hero's, which may
-    // already ask the facade for an interstitial.
+    // The ad managers, at the root of the scene being built. Build them before the hero, so
+    // their set-ups run first: the hero's set-up may already ask the facade for an interstitial.
+    static void BuildManagers();
+    // The canvas with the menus and screens listed above, at the root of the scene being built.
     static Screens Build();
 };

@@ -60,6 +60,7 @@ engine::Ref<Level> Level::instance;
 
 void Level::EarlySetUp() {
     instance = this;
+    RegisterDebugHooks();
 }
 
 void Level::SetUp() {
@@ -81,6 +82,7 @@ void Level::SetUp() {
     }
     for (int32_t i = 0; i < kWallCount; ++i)
         SpawWall(i);
+    SetFillWidth(0.0f);
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {
