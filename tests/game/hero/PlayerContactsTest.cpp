@@ -202,11 +202,8 @@ TEST_F(PlayerContactsTest, EachContactRuleDecidesTheBounceTheChainTheShieldAndLi
             EXPECT_TRUE(p.animator->GetBool("contact"));
             EXPECT_FLOAT_EQ(p.contactTimeout, 0.1f);
         }
-        if (c.smashesAdded > 0 || c.marker != Marker::None) {
-            // A trap contact outside protection, and every smash, protect for 0.5 s.
-            const bool protectedNow = c.smashesAdded > 0 || c.hitTimeout <= 0.0f;
-            if (protectedNow)
-                EXPECT_FLOAT_EQ(p.hitTimeout, 0.5f);
+        if (c.smashesAdded > 0 || (c.marker != Marker::None && c.hitTimeout <= 0.0f)) {
+            EXPECT_FLOAT_EQ(p.hitTimeout, 0.5f) << "a smash and a trap hit protect for 0.5 s";
         }
     }
 }
@@ -302,10 +299,11 @@ TEST_F(PlayerContactsTest, ABonusNeitherStopsTheFallNorResetsTheChainAndIsCollec
         EXPECT_EQ(p.platformsInRow, 2);
         EXPECT_FALSE(p.animator->GetBool("contact"));
         EXPECT_FALSE(bonus) << "the bonus is destroyed at the end of the frame";
-        if (c.sound)
+        if (c.sound) {
             EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound});
-        else
+        } else {
             EXPECT_TRUE(Sounds().empty());
+        }
         switch (c.type) {
             case BonusType::Coin:
                 EXPECT_EQ(p.coins, coins + 1);

@@ -87,8 +87,9 @@ TEST_F(PlayerSetUpTest, ACageLevelsFirstVisitShowsTheCageThenGivesTheHeroBack) {
         EXPECT_NEAR(y - CameraY(), m.cameraBelowStart, 1e-3f);
         EXPECT_EQ(p.bubble->ActiveSelf(), m.bubble);
         EXPECT_EQ(p.isMovie, m.movie);
-        if (m.movie)
+        if (m.movie) {
             EXPECT_EQ(p.GetTransform().Position(), start);
+        }
     }
     EXPECT_TRUE(p.animator->Enabled());
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::intro), 1);
