@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DebugRegistry.h"
 #include "engine/tween/Tween.h"
+#include "game/bridge/AdsManagerInfo.h"
 
 engine::Ref<AdsAnaliticsManager> AdsAnaliticsManager::instance;
 
@@ -41,15 +42,23 @@ void AdsAnaliticsManager::AddAd(std::shared_ptr<BaseAd> ad) {
 }
 
 void AdsAnaliticsManager::EarlySetUp() {
-    // Scripts reach the current facade, whichever copy registered the call.
-    engine::Engine::Current().Service<engine::DebugRegistry>().RegisterCall(
-        "AdsAnaliticsManager.ShowInterstitial", "", [](const nlohmann::json&) -> std::string {
-            AdsAnaliticsManager* facade = instance.Get();
-            if (!facade)
-                return "no ad facade has started yet";
-            facade->ShowInterstitial();
-            return {};
-        });
+    // Scripts reach the current facade and bridge, whichever copy registered the call.
+    engine::DebugRegistry& registry = engine::Engine::Current().Service<engine::DebugRegistry>();
+    registry.RegisterDumpSection("ads", [] {
+        const AdsManagerInfo* bridge = AdsManagerInfo::Instance.Get();
+        return nlohmann::json{
+            {"interstitialCounter", InterstitialCounter()},
+            {"rewardedVideoPending", bridge && static_cast<bool>(bridge->onRewardedSuccessful)}};
+    });
+    registry.RegisterCall("AdsAnaliticsManager.ShowInterstitial",
+                          "counts an interstitial request; odd calls from the 3rd ask the adapters",
+                          [](const nlohmann::json&) -> std::string {
+                              AdsAnaliticsManager* facade = instance.Get();
+                              if (!facade)
+                                  return "no ad facade has started yet";
+                              facade->ShowInterstitial();
+                              return {};
+                          });
 }
 
 void AdsAnaliticsManager::SetUp() {

@@ -32,7 +32,6 @@ public:
     // before the facade's start-of-level set-up, so the adapter's Init() is called with the
     // others. Nothing in the game adds one.
     void AddAd(std::shared_ptr<BaseAd> ad);
-    size_t AdCount() const { return ads.size(); }
 
     void EarlySetUp() override;
     void SetUp() override;

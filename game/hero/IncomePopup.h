@@ -7,7 +7,7 @@
 
 class IncomePopup : public engine::Component {
 public:
-    float rise = 60.0f;    // UI units upwards
+    float rise = 50.0f;    // UI units upwards
     float seconds = 0.9f;  // of the rise and the fade
 
     void OnEnable() override;

@@ -136,9 +136,9 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     // The score of a normal level.
     SceneObject& normalView = Group("normalView", root);
     player.normalView = &normalView;
-    player.scoreLabel = &Label("scoreLabel", normalView.GetTransform(), kTopCentre, {0.0f, -128.0f},
-                               {240.0f, 56.0f}, "0", 48, kWhite);
-    player.bestLabel = &Label("bestLabel", normalView.GetTransform(), kTopCentre, {0.0f, -138.0f},
+    player.scoreLabel = &Label("scoreLabel", normalView.GetTransform(), kTopCentre, {0.0f, -96.0f},
+                               {240.0f, 52.0f}, "0", 44, kWhite);
+    player.bestLabel = &Label("bestLabel", normalView.GetTransform(), kTopCentre, {0.0f, -142.0f},
                               {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
 
     // The countdown of a bonus level.
@@ -162,7 +162,7 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
                                18, kWhite, TextAnchor::MiddleRight);
 
     // The popup template: copies rise and fade by themselves.
-    engine::Text& income = Label("scoreIncomeTemplate", root, kTopCentre, {0.0f, -168.0f},
+    engine::Text& income = Label("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
                                  {160.0f, 36.0f}, "+1", 28, kProgress);
     income.Owner().AddComponent<IncomePopup>();
     income.Owner().SetActive(false);

@@ -31,6 +31,7 @@ const glm::vec4 kFinishBackdrop{0.02f, 0.05f, 0.15f, 0.45f};
 const glm::vec4 kReviveGreen{0.18f, 0.72f, 0.36f, 1.0f};
 const glm::vec4 kRestartOrange{0.96f, 0.55f, 0.16f, 1.0f};
 const glm::vec4 kCoinsBlue{0.2f, 0.5f, 0.95f, 1.0f};
+const glm::vec4 kHintStrip{0.0f, 0.0f, 0.0f, 0.4f};
 
 // An element covering its parent.
 SceneObject& Panel(const char* name, engine::Transform& parent) {
@@ -78,10 +79,10 @@ std::function<void()> Bind(T& component, void (T::*operation)()) {
 
 // A scripted call of one parameterless operation of this scene's component.
 template <typename T>
-void RegisterCall(const char* name, T& component, void (T::*operation)()) {
+void RegisterCall(const char* name, const char* help, T& component, void (T::*operation)()) {
     engine::Ref<T> ref(&component);
     engine::Engine::Current().Service<engine::DebugRegistry>().RegisterCall(
-        name, "", [ref, operation](const nlohmann::json&) -> std::string {
+        name, help, [ref, operation](const nlohmann::json&) -> std::string {
             T* c = ref.Get();
             if (!c)
                 return "the scene has no such component";
@@ -93,14 +94,18 @@ void RegisterCall(const char* name, T& component, void (T::*operation)()) {
 SceneObject& BuildStartMenu(engine::Transform& canvas) {
     SceneObject& menu = Panel("menu", canvas);
     menu.AddComponent<MainMenu>();
-    Label(Element("title", menu.GetTransform(), {0.5f, 1.0f}, {0, -150}, {320, 70}), "Ringfall", 52,
-          kWhite);
-    Label(Element("hint", menu.GetTransform(), {0.5f, 0.0f}, {0, 150}, {320, 40}),
-          "左右滑动旋转高塔", 20, kWhite);
+    // The hint sits on a dark strip so it reads over the pale platforms; it catches no pointer,
+    // so a drag that starts on it still turns the tower.
+    SceneObject& hint = Element("hint", menu.GetTransform(), {0.5f, 0.0f}, {0, 140}, {240, 36});
+    auto& strip = hint.AddComponent<engine::Image>();
+    strip.color = kHintStrip;
+    strip.raycastTarget = false;
+    Label(Panel("caption", hint.GetTransform()), "左右滑动旋转高塔", 18, kWhite);
     SceneObject& coins = Element("VIdeOAD", menu.GetTransform(), {0.5f, 0.0f}, {0, 80}, {220, 50});
     VIdeOAD& grant = coins.AddComponent<VIdeOAD>();
     Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));
-    RegisterCall("VIdeOAD.CoinsCallBack", grant, &VIdeOAD::CoinsCallBack);
+    RegisterCall("VIdeOAD.CoinsCallBack", "requests a rewarded video worth 100 coins", grant,
+                 &VIdeOAD::CoinsCallBack);
     return menu;
 }
 
@@ -135,7 +140,8 @@ SceneObject& BuildFailureMenu(engine::Transform& canvas) {
 
     // The screen is inactive at scene start, so its early set-up runs only when first shown;
     // the call is registered here so scripts can name it from the first frame.
-    RegisterCall("GameOverMenu.Revive", controller, &GameOverMenu::Revive);
+    RegisterCall("GameOverMenu.Revive", "requests a rewarded video that revives the hero",
+                 controller, &GameOverMenu::Revive);
     screen.SetActive(false);
     return screen;
 }

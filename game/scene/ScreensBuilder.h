@@ -20,7 +20,7 @@ public:
         engine::SceneObject* GameOverMenu = nullptr;  // the failure screen
     };
 
-    // The ad managers, at the root of the scene being built. Built before everything else so
+    // The ad managers, at the root of the scene being built. Build them before the hero, so
     // their set-ups run first: the hero's set-up may already ask the facade for an interstitial.
     static void BuildManagers();
     // The canvas with the menus and screens listed above, at the root of the scene being built.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/DebugRegistry.h"
+#include "engine/platform/ScriptRunner.h"
 #include "engine/store/Prefs.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/data/StoreKeys.h"
@@ -98,6 +99,7 @@ TEST(AdsAnaliticsManagerTest, TheFirstFacadeAndItsCounterOutliveASceneReload) {
         << "call 4, through the script call";
     AdsAnaliticsManager::instance->ShowInterstitial();  // call 5
     EXPECT_EQ(AdsAnaliticsManager::InterstitialCounter(), 5);
+    EXPECT_EQ(engine::StateDump(h.Engine())["ads"]["interstitialCounter"], 5);
     EXPECT_EQ(ad->checkedOnCalls, (std::vector<int>{3, 5}));
     int facades = 0;
     for (engine::SceneObject* root : h.Engine().RootObjects())
@@ -201,6 +203,35 @@ TEST(AdsAnaliticsManagerTest, ReportsWriteOneLineEach) {
     AdsAnaliticsManager::instance->TrackPurchase("skin3", "coins", 0.0f, "");
     EXPECT_EQ(h.Log().Lines(),
               (std::vector<std::string>{"Crash in TrackLevel", "Crash in TrackPurchase"}));
+}
+
+TEST(AdsAnaliticsManagerTest, LevelCompletionWritesOneTrackLevelLine) {
+    GameHarness h;
+    Start(h, {});
+    h.Log().Clear();
+    Player::instance->Finish();
+    Player::instance->Finish();  // the end platform touched twice reports once
+    EXPECT_EQ(h.Log().Count("Crash in TrackLevel"), 1u);
+}
+
+TEST(AdsAnaliticsManagerTest, TheHerosStartOfARunReachesTheFacade) {
+    struct Case {
+        const char* what;
+        int carriedScore;
+        int requests;  // interstitial requests counted after the scene start
+    };
+    const Case cases[] = {
+        {"a new run or a restart (score 0) asks once", 0, 1},
+        {"a level after a completed one asks nothing", 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        h.StartAtLevel(3);
+        engine::Prefs::SetInt(StoreKeys::score, c.carriedScore);
+        h.LoadGame();
+        EXPECT_EQ(AdsAnaliticsManager::InterstitialCounter(), c.requests);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game scene: what it holds, where, and how its set-ups meet.
 
 #include "engine/render/Render.h"
+#include "game/hero/HeroLook.h"
 #include "game/hero/Player.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/MainCilinder.h"
@@ -43,13 +44,18 @@ TEST(SceneTest, SampleSceneIsBuildIndexZeroWithTheTowerAndTheHero) {
     EXPECT_EQ(level.cageUnitTemplate, h.Content().cageUnitTemplate);
     ASSERT_TRUE(Player::instance->animator);
     EXPECT_EQ(&Player::instance->animator->Owner(), &Player::instance->Owner());
-    const auto* look = Player::instance->Owner().GetComponent<engine::MeshRenderer>();
+    // The skin is worn by the hero's own renderer (under the animated body, not the shield's).
+    const auto* look = HeroLook::Body(*Player::instance);
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->mesh, h.Config().skins.mesh[0]);
     // The camera looks down at the hero from in front; one light.
     engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->GetTransform().Position(), glm::vec3(0.0f, 5.0f, -8.0f));
+    // Built at (0, 5, -8); the hero's set-up keeps it 5 above the hero's start height (0.1).
+    const glm::vec3 cameraAt = camera->GetTransform().Position();
+    EXPECT_EQ(cameraAt.x, 0.0f);
+    EXPECT_FLOAT_EQ(cameraAt.y, 5.1f);
+    EXPECT_EQ(cameraAt.z, -8.0f);
     glm::vec3 forward = camera->GetTransform().Forward();
     EXPECT_LT(forward.y, 0.0f);
     EXPECT_GT(forward.z, 0.0f);

@@ -117,6 +117,29 @@ TEST(NextLevelMenuTest, TheReloadOfSceneZeroStartsAfterTheSlideAndThePause) {
     }
 }
 
+TEST(NextLevelMenuTest, AFreshStoresIntroductionEndsOnItsScreenAndReloadsIntoTheFirstLevel) {
+    GameHarness h;  // a fresh store: no input at all
+    h.LoadGame();
+    ASSERT_TRUE(Hero().isIntro);
+    engine::SceneObject& screen = h.Object("finishMenu");
+    while (!screen.ActiveInHierarchy() && h.Engine().time.time < 30.0)
+        h.RunFrames(1, kDt);
+    ASSERT_TRUE(screen.ActiveInHierarchy()) << "the introduction's camera sequence shows it";
+    EXPECT_NEAR(h.Engine().time.time, 22.5, 2 * kDt);
+    EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::intro), 1);
+    h.RunFrames(1, kDt);
+    EXPECT_EQ(h.Object("finishLabel").GetComponent<engine::Text>()->text, "拯救公主!!");
+
+    const uint64_t loadsBefore = h.Engine().scenes.LoadCount();
+    h.RunFor(2.8 - kDt / 2, kDt);
+    EXPECT_EQ(h.Engine().scenes.LoadCount(), loadsBefore) << "not before 2.8 s";
+    h.RunFrames(3, kDt);
+    ASSERT_EQ(h.Engine().scenes.LoadCount(), loadsBefore + 1);
+    h.RunFrames(1, kDt);
+    EXPECT_FALSE(Hero().isIntro);
+    EXPECT_EQ(Hero().level, 0) << "the player counts it as level 1";
+}
+
 TEST(NextLevelMenuTest, TitleSlidesDownFrom300AboveIntoPlaceWithTheDefaultEase) {
     GameHarness h;
     Start(h, false, 1);
