@@ -109,7 +109,7 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
         const Level* level = Level::instance.Get();
         if (!level) return nullptr;
-        return nlohmann::json::parse(TowerDump::Describe(*level, GameContent::Of(engine)).dump());
+        return nlohmann::json::parse(TowerDump::Section(*level, GameContent::Of(engine)).dump());
     });
     return true;
 }

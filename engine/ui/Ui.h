@@ -1,9 +1,10 @@
 #pragma once
 // The UI toolkit's public surface: canvas, rect transforms, images, texts, buttons, the hit
-// test, the immediate-mode label and UI tweens.
+// test, the immediate-mode label, UI tweens and where scripted clicks land.
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ClickResolver.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"

@@ -1,6 +1,7 @@
 #include "game/scene/GameContent.h"
 
 #include "game/scene/ContentError.h"
+#include "game/scene/EffectFactory.h"
 #include "game/scene/ModelFactory.h"
 #include "game/scene/PlatformFactory.h"
 #include "game/scene/RecipeBuilder.h"
@@ -58,8 +59,10 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->platforms.push_back(make(platforms.Platform(p)));
     cfg->platformSets = g.platformSets;
     cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
-    for (const UnitRecipe& f : g.fireballs)
+    for (const UnitRecipe& f : g.fireballs) {
         fireballs.push_back(make(models.Unit(f, units, nullptr)));
+        EffectFactory::AddFireballFlame(*fireballs.back());
+    }
     for (const UnitRecipe& u : g.units) {
         TemplateObject fireball;
         for (size_t i = 0; i < g.fireballs.size(); ++i) {
@@ -67,6 +70,8 @@ void GameContent::Build(ContentLoader::Files read) {
                 fireball = fireballs[i];
         }
         cfg->units.push_back(make(models.Unit(u, units, fireball)));
+        if (u.isMage)
+            EffectFactory::AddMageCasting(*cfg->units.back());
     }
     for (const BonusRecipe& b : g.bonuses) {
         cfg->bonuses.push_back(make(models.Bonus(b, b.bonusType == BonusType::Coin)));
@@ -77,9 +82,10 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->walls.push_back(make(models.Wall(w)));
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
-    speedParticles =
-        make(models.Particles("speed particles", g.speedParticles, Material(g.speedMaterial)));
-    rowParticles = make(models.Particles("row particles", g.rowParticles, Material(g.rowMaterial)));
+    // The flames glow: additive dots in their recipe's colour (no material), over the burning
+    // piece's own smash material.
+    speedParticles = make(models.Particles("speed particles", g.speedParticles, nullptr));
+    rowParticles = make(models.Particles("row particles", g.rowParticles, nullptr));
 
     for (const SkinRecipe& s : g.skins) {
         cfg->skins.mesh.push_back(dressing.MeshFor(s.mesh, "skin " + s.name));

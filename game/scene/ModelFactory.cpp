@@ -44,6 +44,7 @@ engine::Prefab ModelFactory::Unit(const UnitRecipe& recipe, std::shared_ptr<Unit
             unit.units = units;
             // Units and fireballs are deadly: the object with the collider carries Trap.
             root.AddComponent<Trap>();
+            root.layer = unitLayer;
             return root;
         });
 }
@@ -54,6 +55,7 @@ engine::Prefab ModelFactory::Bonus(const BonusRecipe& recipe, bool coinMarker) {
         [this, &recipe, coinMarker](engine::Transform* parent) -> engine::SceneObject& {
             engine::SceneObject& root = Build(recipe.model, parent);
             root.AddComponent<::Bonus>().bonusType = recipe.bonusType;
+            root.layer = bonusLayer;
             if (coinMarker)
                 root.AddComponent<Coin>();
             return root;

@@ -16,6 +16,13 @@
 
 class ModelFactory {
 public:
+    // The layer of units and fireballs (their root carries the trigger). It meets the hero but
+    // neither the plain pieces the units walk on nor other units: their triggers would only cost
+    // contact tests.
+    static constexpr int unitLayer = 10;
+    // The layer of bonuses: they too are for the hero alone, units walk through them.
+    static constexpr int bonusLayer = 11;
+
     // `dressing` must outlive every prefab made here (the content keeps both).
     explicit ModelFactory(TemplateDressing& dressing);
 

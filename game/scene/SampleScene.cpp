@@ -1,9 +1,18 @@
 #include "game/scene/SampleScene.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Render.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/hero/Player.h"
 #include "game/scene/GameContent.h"
+#include "game/scene/HeroBuilder.h"
+#include "game/scene/HudBuilder.h"
+#include "game/scene/ModelFactory.h"
+#include "game/scene/PlatformFactory.h"
+#include "game/scene/ScreensBuilder.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
 
@@ -11,11 +20,8 @@
 
 namespace {
 
-// Height of the hero's feet at the start: the first slot's origin (the first platform's top).
-constexpr float kHeroStartY = 0.1f;
-// The hero's sphere, just above its feet (its model's +z is up).
-constexpr float kHeroRadius = 0.25f;
-// The camera looks at the hero from above and in front and only ever moves in y.
+// The camera looks at the hero from above and in front, so the next platforms show below it;
+// it only ever moves in y (following the hero down).
 constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -8.0f};
 constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, -1.5f};
 constexpr glm::vec4 kBackground{0.16f, 0.18f, 0.27f, 1.0f};
@@ -32,30 +38,6 @@ void BuildCameraAndLight() {
     engine::SceneObject& light = engine::SceneObject::Create("Directional Light");
     light.GetTransform().SetRotation(engine::rotation::Euler(50.0f, 30.0f, 0.0f));
     light.AddComponent<engine::Light>();
-}
-
-engine::SceneObject& BuildHero() {
-    engine::SceneObject& hero = engine::SceneObject::Create("Player");
-    engine::Transform& t = hero.GetTransform();
-    t.SetPosition({0.0f, kHeroStartY, SampleScene::heroZ});
-    // The hero's model stands with +z up; this is its resting orientation.
-    t.SetRotation(engine::rotation::Euler(-90.0f, 0.0f, 90.0f));
-    // Contacts reach the hero through its trigger; its body's gravity stays off during play.
-    auto& sphere = hero.AddComponent<engine::SphereCollider>();
-    sphere.radius = kHeroRadius;
-    sphere.center = {0.0f, 0.0f, kHeroRadius};
-    sphere.isTrigger = true;
-    hero.AddComponent<engine::Rigidbody>().useGravity = false;
-    // Skin 0 until the hero's set-up puts on the stored one.
-    const UnitsConfig& skins = GameContent::Current().config->skins;
-    hero.AddComponent<engine::MeshRenderer>(skins.mesh[0], skins.material[0]);
-    auto& animator = hero.AddComponent<engine::Animator>();
-    animator.Add(engine::AnimatorMotion::Squash("contact"));
-    animator.Add(engine::AnimatorMotion::Stretch("speed"));
-    animator.Add(engine::AnimatorMotion::Hide("death"));
-    Player& player = hero.AddComponent<Player>();
-    player.gameConfig = GameContent::Current().config;
-    return hero;
 }
 
 engine::SceneObject& BuildTower(engine::Transform& hero) {
@@ -84,8 +66,26 @@ void SampleScene::Register(engine::Engine& engine) {
 }
 
 void SampleScene::Build() {
-    assert(GameContent::Current().Loaded() && "load the content before the scene");
+    GameContent& content = GameContent::Current();
+    assert(content.Loaded() && "load the content before the scene");
+    // Units' triggers only ever need the hero; they pass over plain pieces, bonuses and other
+    // units without a contact test.
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, PlatformFactory::decalLayer);
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, ModelFactory::unitLayer);
+    physics.IgnoreLayerCollision(ModelFactory::unitLayer, ModelFactory::bonusLayer);
     BuildCameraAndLight();
-    engine::SceneObject& hero = BuildHero();
-    BuildTower(hero.GetTransform());
+    // The ad managers first: their set-ups run before the hero's, which may call them.
+    ScreensBuilder::BuildManagers();
+    Player& player = HeroBuilder::Build(content);
+    engine::SceneObject& tower = BuildTower(player.GetTransform());
+    ScreensBuilder::Screens screens = ScreensBuilder::Build();
+    player.finishMenu = screens.finishMenu;
+    player.GameOverMenu = screens.GameOverMenu;
+    tower.GetComponent<MainCilinder>()->menu = screens.menu;
+    HudBuilder::Hud hud = HudBuilder::Build(player);
+    Level& level = *tower.GetComponent<Level>();
+    level.fill = &hud.fill->GetTransformAs<engine::RectTransform>();
+    level.percentLabel = hud.percentLabel->GetComponent<engine::Text>();
+    HeroBuilder::BuildCompanions(content);
 }

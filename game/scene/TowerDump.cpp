@@ -145,3 +145,23 @@ Json TowerDump::Describe(const Level& level, const GameContent& content) {
     out["cage"] = std::move(cage);
     return out;
 }
+
+Json TowerDump::State(const Level& level) {
+    Json out = Json::object();
+    out["targetPlatform"] = level.targetPlatform;
+    out["last"] = level.last;
+    out["current"] = level.current;
+    // The turn of the tower's forward axis about the vertical, signed.
+    const glm::vec3 forward = level.GetTransform().Forward();
+    out["rotationY"] = std::atan2(forward.x, forward.z) * 180.0f / std::numbers::pi_v<float>;
+    out["platformCount"] = static_cast<int>(level.platfroms.size());
+    return out;
+}
+
+Json TowerDump::Section(const Level& level, const GameContent& content) {
+    Json out = State(level);
+    Json generated = Describe(level, content);
+    for (auto& [key, value] : generated.items())
+        out[key] = std::move(value);
+    return out;
+}

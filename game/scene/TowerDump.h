@@ -27,4 +27,9 @@ public:
 
     // The tower of `level` (Level::instance after the scene's set-up).
     static Json Describe(const Level& level, const GameContent& content);
+    // Where play stands: {"targetPlatform":i,"last":i,"current":i,"rotationY":degrees,
+    // "platformCount":n}; rotationY is the tower's turn about the vertical in (-180, 180].
+    static Json State(const Level& level);
+    // The "tower" section of state dumps: State() followed by Describe().
+    static Json Section(const Level& level, const GameContent& content);
 };

@@ -60,6 +60,7 @@ engine::Ref<Level> Level::instance;
 
 void Level::EarlySetUp() {
     instance = this;
+    RegisterDebugHooks();
 }
 
 void Level::SetUp() {

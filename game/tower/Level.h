@@ -1,7 +1,9 @@
 #pragma once
 // The tower of one level. Its start-of-level set-up builds 33 slots of platforms chosen by the
 // level's chance record and turned, at most one unit per platform, bonuses beside them, 11 walls
-// and, on a cage level, the cage with its character on the end platform.
+// and, on a cage level, the cage with its character on the end platform. During play it
+// destroys platforms one at a time from the top (KillPlatform, PlatformDestruction.cpp) and,
+// every frame, walks the units and carries out what the hero asks of it (LevelUpdate.cpp).
 //
 // Geometry: the tower axis is the world y axis; slot i has its origin at height 0.1 - 2.4 i.
 // A positive turn carries +z towards +x (clockwise seen from above). Platforms and bonuses are
@@ -26,6 +28,14 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace engine {
+class Collider;
+class MeshRenderer;
+class RectTransform;
+class Text;
+}  // namespace engine
+class Unit;
 
 class Level : public engine::Component {
 public:
@@ -69,8 +79,21 @@ public:
     // This level's working copy of gameConfig->bonusLimits.
     std::vector<int32_t> bonusLimits;
 
+    // Width of the full progress bar, UI units.
+    static constexpr float fillWidth = 180.0f;
+
+    // Registers the tower and its script calls.
     void EarlySetUp() override;
     void SetUp() override;
+    // Destroys the platform the hero has fallen past and carries out one pending smash, then
+    // walks the units; nothing at all while the hero component is disabled.
+    void FrameUpdate() override;
+
+    // Destroys the platform of slot `targetPlatform` (never the end platform): progress text
+    // and bar, the hero's combo, score (or the bonus-level countdown), then every visible piece
+    // flies off and shrinks away in 2 s. `row` and `speed` choose the look of fiery pieces; on
+    // a bonus level a new platform grows at the bottom.
+    void KillPlatform(bool row, bool speed);
 
     // Chooses the template of the next slot (`current`) and builds it; null when the chance
     // record offers nothing.
@@ -114,6 +137,27 @@ public:
 private:
     void PlaceUnit(engine::SceneObject& platformCopy);
     void PlaceCage(engine::SceneObject& platformCopy);
+    void RegisterDebugHooks();
+
+    // Destruction (PlatformDestruction.cpp).
+    void ShowProgressText();
+    void SetFillWidth(float width);
+    // The piece flies off with its own rigid body and shrinks away; a fiery piece of a smash
+    // (`fiery`) takes `look` and a copy of `particles` (either may be null).
+    void TakeApart(engine::MeshRenderer& piece, bool fiery,
+                   const std::shared_ptr<engine::Material>& look,
+                   const engine::SceneObject* particles);
+    void GrowBonusPlatform();
+
+    // The frame update's unit rules (LevelUpdate.cpp).
+    void MoveUnit(Unit& unit, float dt, const glm::vec3& heroPosition);
+    void TurnBack(Unit& unit);
+    static void Throw(const engine::Ref<Unit>& mage);
+    static void EndFireball(const engine::Ref<Unit>& fireball);
+
+    // Pieces found by a destruction; kept to spare the allocation at every one.
+    std::vector<engine::MeshRenderer*> pieces;
+    std::vector<engine::Collider*> colliders;
     // The first mesh renderer of `character` takes skin `index`'s mesh and material.
     void ApplySkin(engine::SceneObject& character, int32_t index) const;
 };

@@ -1,7 +1,48 @@
 #include "game/tower/MainCilinder.h"
 
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+#include "game/hero/Player.h"
+
 engine::Ref<MainCilinder> MainCilinder::instance;
 
 void MainCilinder::EarlySetUp() {
     instance = this;
+}
+
+void MainCilinder::FrameUpdate() {
+    // Dead input: the hero has failed (until a revival) or the introduction plays.
+    Player* player = Player::instance.Get();
+    if (!player || !player->Enabled() || player->isIntro)
+        return;
+
+    // The press point is taken even on the user interface, so a press that slides off a
+    // control turns the tower by the whole distance from where it began.
+    if (engine::Input::PointerDown())
+        touchX = engine::Input::PointerPosition().x;
+    if (engine::Input::TouchCount() > 0 &&
+        engine::UiSystem::PointerOverUi(engine::Input::FirstTouchFingerId()))
+        return;
+    if (!engine::Input::PointerHeld() ||
+        engine::UiSystem::PointerOverUi(engine::PointerEvent::kMouse))
+        return;
+
+    const float x = engine::Input::PointerPosition().x;
+    const float delta = x - touchX;
+    touchX = x;
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float turn = width > 0.0f ? delta * rotationMultiplier / width * kDragFactor : 0.0f;
+
+    // A turn about the tower's own vertical: the right factor.
+    engine::Transform& t = GetTransform();
+    t.SetRotation(t.Rotation() * engine::rotation::AngleAxis(turn, {0.0f, 1.0f, 0.0f}));
+    player->rotation += turn;
+
+    if (!menuHidden) {
+        menuHidden = true;
+        if (engine::SceneObject* m = menu.Get())
+            m->SetActive(false);
+    }
 }

@@ -1,16 +1,28 @@
 #include "tests/support/GameHarness.h"
 
+#include "engine/platform/DebugRegistry.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
 #include "game/scene/SampleScene.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace testing_support {
 
 namespace {
+engine::SceneObject* FindNamed(engine::SceneObject& o, std::string_view name) {
+    if (o.name == name)
+        return &o;
+    for (engine::Transform* child : o.GetTransform().Children()) {
+        if (engine::SceneObject* found = FindNamed(child->Owner(), name))
+            return found;
+    }
+    return nullptr;
+}
+
 engine::EngineSettings Seeded(uint64_t seed) {
     engine::EngineSettings settings;
     settings.seed = seed;
@@ -45,6 +57,25 @@ Level& GameHarness::Tower() {
     if (!level)
         throw std::runtime_error("the scene has no tower");
     return *level;
+}
+
+engine::SceneObject& GameHarness::Object(std::string_view name) {
+    for (engine::SceneObject* root : Engine().RootObjects()) {
+        if (engine::SceneObject* found = FindNamed(*root, name))
+            return *found;
+    }
+    throw std::runtime_error("the scene has no object named \"" + std::string(name) + "\"");
+}
+
+bool GameHarness::Click(std::string_view name, double dt) {
+    std::optional<glm::vec2> at = Engine().Service<engine::DebugRegistry>().ResolveClick(name);
+    if (!at)
+        return false;
+    const uint64_t next = Engine().time.frameCount + 1;
+    Input().Pointer(next, engine::PointerEvent::Kind::Down, *at);
+    Input().Pointer(next, engine::PointerEvent::Kind::Up, *at);
+    RunFrames(1, dt);
+    return true;
 }
 
 }  // namespace testing_support

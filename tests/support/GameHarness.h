@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -36,6 +37,14 @@ public:
     Level& LoadGame();
     // The tower of the current scene.
     Level& Tower();
+
+    // The first scene object named `name`, active or not, depth-first from the roots in
+    // creation order. Throws when there is none.
+    engine::SceneObject& Object(std::string_view name);
+    // A click on the UI control named `name` as a scripted run makes it: resolved like the
+    // script's "click" (active, uncovered), pressed and released during the next frame, which
+    // this runs. False, with no frame run, when there is no such control to press.
+    bool Click(std::string_view name, double dt = 1.0 / 60.0);
 };
 
 }  // namespace testing_support

@@ -68,6 +68,9 @@ TEST(ContactsTest, TheHeroTouchesThePieceUnderItWithItsMarkers) {
         glm::vec3 at = player.GetTransform().Position();
         at.y = level.GetPlatformPosition(c.slot).y - 0.05f;
         player.GetTransform().SetPosition(at);
+        // From rest the hero stays in the platform for the first step (rising, it would leave
+        // it before the physics step sees the overlap).
+        player.speed = 0.0f;
         h.RunFrames(3);
 
         ASSERT_FALSE(touches.others.empty());

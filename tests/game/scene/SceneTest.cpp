@@ -1,6 +1,7 @@
 // The game scene: what it holds, where, and how its set-ups meet.
 
 #include "engine/render/Render.h"
+#include "game/hero/HeroLook.h"
 #include "game/hero/Player.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/MainCilinder.h"
@@ -27,8 +28,11 @@ TEST(SceneTest, SampleSceneIsBuildIndexZeroWithTheTowerAndTheHero) {
     EXPECT_EQ(level.decals, h.Content().decals);
     // The tower axis is the world y axis; the hero stands on the first slot, towards the camera.
     EXPECT_EQ(level.GetTransform().Position(), glm::vec3(0.0f));
+    // It starts on the first slot's top (0.1) and rises from there: only its height changes.
     glm::vec3 hero = Player::instance->GetTransform().Position();
-    EXPECT_EQ(hero, glm::vec3(0.0f, 0.1f, -1.5f));
+    EXPECT_EQ(hero.x, 0.0f);
+    EXPECT_EQ(hero.z, -1.5f);
+    EXPECT_GE(hero.y, 0.1f);
     EXPECT_EQ(level.platfroms.size(), 33u);
 
     // The scene fields of the tower and the hero.
@@ -40,13 +44,18 @@ TEST(SceneTest, SampleSceneIsBuildIndexZeroWithTheTowerAndTheHero) {
     EXPECT_EQ(level.cageUnitTemplate, h.Content().cageUnitTemplate);
     ASSERT_TRUE(Player::instance->animator);
     EXPECT_EQ(&Player::instance->animator->Owner(), &Player::instance->Owner());
-    const auto* look = Player::instance->Owner().GetComponent<engine::MeshRenderer>();
+    // The skin is worn by the hero's own renderer (under the animated body, not the shield's).
+    const auto* look = HeroLook::Body(*Player::instance);
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->mesh, h.Config().skins.mesh[0]);
     // The camera looks down at the hero from in front; one light.
     engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->GetTransform().Position(), glm::vec3(0.0f, 5.0f, -8.0f));
+    // Built at (0, 5, -8); the hero's set-up keeps it 5 above the hero's start height (0.1).
+    const glm::vec3 cameraAt = camera->GetTransform().Position();
+    EXPECT_EQ(cameraAt.x, 0.0f);
+    EXPECT_FLOAT_EQ(cameraAt.y, 5.1f);
+    EXPECT_EQ(cameraAt.z, -8.0f);
     glm::vec3 forward = camera->GetTransform().Forward();
     EXPECT_LT(forward.y, 0.0f);
     EXPECT_GT(forward.z, 0.0f);

@@ -1,0 +1,179 @@
+#include "game/scene/HudBuilder.h"
+
+#include "engine/render/Texture.h"
+#include "engine/ui/Ui.h"
+#include "game/hero/IncomePopup.h"
+#include "game/hero/Player.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::RectTransform;
+using engine::SceneObject;
+using engine::TextAnchor;
+
+// Drawn under the screens' canvas.
+constexpr int kHudSortingOrder = 0;
+
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
+const glm::vec4 kTrack{0.0f, 0.0f, 0.0f, 0.25f};
+const glm::vec4 kProgress{1.0f, 0.82f, 0.25f, 1.0f};
+const glm::vec4 kCoin{1.0f, 0.8f, 0.1f, 1.0f};
+const glm::vec4 kTimer{0.35f, 0.85f, 1.0f, 1.0f};
+
+// Top edge, centre: the anchor of most HUD elements.
+const glm::vec2 kTopCentre{0.5f, 1.0f};
+const glm::vec2 kTopRight{1.0f, 1.0f};
+
+// A white disc with a soft rim, for the level badges and the coin.
+std::shared_ptr<engine::Sprite> DiscSprite() {
+    constexpr int kSize = 64;
+    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
+    const float r = kSize * 0.5f;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            const float alpha = std::fmin(std::fmax(r - d, 0.0f), 1.0f);
+            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, alpha});
+        }
+    }
+    return engine::Sprite::Create(texture, "disc");
+}
+
+// A white rounded rectangle (corner radius a quarter of the side), for bars and the bubble.
+std::shared_ptr<engine::Sprite> RoundedSprite() {
+    constexpr int kSize = 32;
+    constexpr float kCorner = 8.0f;
+    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float cx = std::fmin(std::fmax(x + 0.5f, kCorner), kSize - kCorner);
+            const float cy = std::fmin(std::fmax(y + 0.5f, kCorner), kSize - kCorner);
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float alpha = std::fmin(std::fmax(kCorner - d, 0.0f), 1.0f);
+            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, alpha});
+        }
+    }
+    return engine::Sprite::Create(texture, "rounded");
+}
+
+SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size) {
+    SceneObject& o = engine::CreateUiObject(name, &parent);
+    auto& r = o.GetTransformAs<RectTransform>();
+    r.SetAnchors(anchor, anchor);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(position);
+    return o;
+}
+
+// A group covering the whole canvas, to switch a set of elements at once.
+SceneObject& Group(const char* name, engine::Transform& parent) {
+    SceneObject& o = engine::CreateUiObject(name, &parent);
+    auto& r = o.GetTransformAs<RectTransform>();
+    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    r.SetSizeDelta({0.0f, 0.0f});
+    return o;
+}
+
+engine::Text& Label(const char* name, engine::Transform& parent, glm::vec2 anchor,
+                    glm::vec2 position, glm::vec2 size, std::string text, int fontSize,
+                    glm::vec4 color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+    SceneObject& o = Element(name, parent, anchor, position, size);
+    auto& label = o.AddComponent<engine::Text>(std::move(text), fontSize, color, alignment);
+    label.horizontalOverflow = engine::TextOverflow::Overflow;
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 anchor,
+                       glm::vec2 position, glm::vec2 size, std::shared_ptr<engine::Sprite> sprite,
+                       glm::vec4 color) {
+    SceneObject& o = Element(name, parent, anchor, position, size);
+    auto& image = o.AddComponent<engine::Image>(std::move(sprite), color);
+    image.raycastTarget = false;
+    return image;
+}
+
+}  // namespace
+
+HudBuilder::Hud HudBuilder::Build(Player& player) {
+    Hud hud;
+    SceneObject& canvasObject = engine::CreateUiObject("HudCanvas");
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = kHudSortingOrder;
+    engine::Transform& root = canvasObject.GetTransform();
+    const auto disc = DiscSprite();
+    const auto rounded = RoundedSprite();
+
+    // Level row: the current level, the progress bar, the next level.
+    constexpr float kRowY = -46.0f;
+    constexpr float kBadge = 34.0f;
+    constexpr float kBadgeX = kProgressWidth * 0.5f + 26.0f;
+    engine::Image& current = Picture("currentLevel", root, kTopCentre, {-kBadgeX, kRowY},
+                                     {kBadge, kBadge}, disc, kProgress);
+    player.currentLevelLabel = &Label("currentLevelLabel", current.GetTransform(), {0.5f, 0.5f},
+                                      {0.0f, 0.0f}, {kBadge, kBadge}, "1", 16, kInk);
+    engine::Image& next =
+        Picture("nextLevel", root, kTopCentre, {kBadgeX, kRowY}, {kBadge, kBadge}, disc, kWhite);
+    player.nextLevelLabel = &Label("nextLevelLabel", next.GetTransform(), {0.5f, 0.5f},
+                                   {0.0f, 0.0f}, {kBadge, kBadge}, "2", 16, kInk);
+    engine::Image& track = Picture("progress", root, kTopCentre, {0.0f, kRowY},
+                                   {kProgressWidth, 14.0f}, rounded, kTrack);
+    // The fill grows from the bar's left end; the tower sets its width, 180 when full.
+    engine::Image& fill = Picture("fill", track.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.0f},
+                                  {0.0f, 14.0f}, rounded, kProgress);
+    fill.GetRectTransform()->SetPivot({0.0f, 0.5f});
+    fill.GetRectTransform()->SetAnchoredPosition({0.0f, 0.0f});
+    hud.fill = &fill.Owner();
+    hud.percentLabel = &Label("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
+                              {kProgressWidth, 20.0f}, "0% 完成率", 12, kWhite)
+                            .Owner();
+
+    // The score of a normal level.
+    SceneObject& normalView = Group("normalView", root);
+    player.normalView = &normalView;
+    player.scoreLabel = &Label("scoreLabel", normalView.GetTransform(), kTopCentre, {0.0f, -96.0f},
+                               {240.0f, 52.0f}, "0", 44, kWhite);
+    player.bestLabel = &Label("bestLabel", normalView.GetTransform(), kTopCentre, {0.0f, -142.0f},
+                              {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
+
+    // The countdown of a bonus level.
+    SceneObject& timerView = Group("timerView", root);
+    player.timerView = &timerView;
+    player.timerText = &Label("timerText", timerView.GetTransform(), kTopCentre, {0.0f, -102.0f},
+                              {200.0f, 48.0f}, "00:30", 40, kWhite);
+    engine::Image& gauge = Picture("timerGauge", timerView.GetTransform(), kTopCentre,
+                                   {0.0f, -134.0f}, {160.0f, 10.0f}, rounded, kTrack);
+    engine::Image& timerFill = Picture("timerFill", gauge.GetTransform(), {0.5f, 0.5f},
+                                       {0.0f, 0.0f}, {160.0f, 10.0f}, rounded, kTimer);
+    timerFill.type = engine::ImageType::Filled;
+    timerFill.fillMethod = engine::FillMethod::Horizontal;
+    timerFill.fillAmount = 1.0f;
+    player.timerFill = &timerFill;
+    timerView.SetActive(false);
+
+    // Coins, top right.
+    Picture("coin", root, kTopRight, {-22.0f, -22.0f}, {20.0f, 20.0f}, disc, kCoin);
+    player.coinsLabel = &Label("coinsLabel", root, kTopRight, {-78.0f, -22.0f}, {80.0f, 24.0f}, "0",
+                               18, kWhite, TextAnchor::MiddleRight);
+
+    // The popup template: copies rise and fade by themselves.
+    engine::Text& income = Label("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
+                                 {160.0f, 36.0f}, "+1", 28, kProgress);
+    income.Owner().AddComponent<IncomePopup>();
+    income.Owner().SetActive(false);
+    player.scoreIncomeTemplate = &income;
+
+    // The speech bubble beside the hero, near the end of the opening camera sequence.
+    engine::Image& bubble =
+        Picture("bubble", root, {0.5f, 0.5f}, {70.0f, 40.0f}, {64.0f, 44.0f}, rounded, kWhite);
+    Label("bubbleText", bubble.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 44.0f}, "!!", 24,
+          kInk);
+    bubble.Owner().SetActive(false);
+    player.bubble = &bubble.Owner();
+    return hud;
+}

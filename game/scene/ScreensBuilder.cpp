@@ -1,0 +1,171 @@
+#include "game/scene/ScreensBuilder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/DebugRegistry.h"
+#include "engine/ui/Ui.h"
+#include "game/bridge/AdsAnaliticsManager.h"
+#include "game/bridge/AdsManagerInfo.h"
+#include "game/ui/GameOverMenu.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/NewSkinMenu.h"
+#include "game/ui/NextLevelMenu.h"
+#include "game/ui/RateMenu.h"
+#include "game/ui/RestartButton.h"
+#include "game/ui/VIdeOAD.h"
+
+#include <string>
+
+namespace {
+
+using engine::RectTransform;
+using engine::SceneObject;
+using engine::TextAnchor;
+
+// Above the HUD's canvas: the screens cover it and take the pointer first.
+constexpr int kScreensSortingOrder = 10;
+
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kTitleGold{1.0f, 0.86f, 0.25f, 1.0f};
+const glm::vec4 kFailBackdrop{0.0f, 0.0f, 0.0f, 0.62f};
+const glm::vec4 kFinishBackdrop{0.02f, 0.05f, 0.15f, 0.45f};
+const glm::vec4 kReviveGreen{0.18f, 0.72f, 0.36f, 1.0f};
+const glm::vec4 kRestartOrange{0.96f, 0.55f, 0.16f, 1.0f};
+const glm::vec4 kCoinsBlue{0.2f, 0.5f, 0.95f, 1.0f};
+const glm::vec4 kHintStrip{0.0f, 0.0f, 0.0f, 0.4f};
+
+// An element covering its parent.
+SceneObject& Panel(const char* name, engine::Transform& parent) {
+    SceneObject& o = engine::CreateUiObject(name, &parent);
+    auto& r = o.GetTransformAs<RectTransform>();
+    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    r.SetSizeDelta({0.0f, 0.0f});
+    return o;
+}
+
+// An element of `size` UI units placed at `at` from the anchor point `anchor` of its parent.
+SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor, glm::vec2 at,
+                     glm::vec2 size) {
+    SceneObject& o = engine::CreateUiObject(name, &parent);
+    auto& r = o.GetTransformAs<RectTransform>();
+    r.SetAnchors(anchor, anchor);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(at);
+    return o;
+}
+
+engine::Text& Label(SceneObject& o, const std::string& text, int size, glm::vec4 color) {
+    auto& label = o.AddComponent<engine::Text>(text, size, color, TextAnchor::MiddleCenter);
+    label.horizontalOverflow = engine::TextOverflow::Overflow;
+    return label;
+}
+
+// A coloured control with a centred caption; `click` is bound to its click.
+engine::Button& Control(SceneObject& o, const char* caption, glm::vec4 color,
+                        std::function<void()> click) {
+    o.AddComponent<engine::Image>().color = color;
+    auto& button = o.AddComponent<engine::Button>(std::move(click));
+    Label(Panel("caption", o.GetTransform()), caption, 20, kWhite);
+    return button;
+}
+
+template <typename T>
+std::function<void()> Bind(T& component, void (T::*operation)()) {
+    engine::Ref<T> ref(&component);
+    return [ref, operation] {
+        if (T* c = ref.Get())
+            (c->*operation)();
+    };
+}
+
+// A scripted call of one parameterless operation of this scene's component.
+template <typename T>
+void RegisterCall(const char* name, const char* help, T& component, void (T::*operation)()) {
+    engine::Ref<T> ref(&component);
+    engine::Engine::Current().Service<engine::DebugRegistry>().RegisterCall(
+        name, help, [ref, operation](const nlohmann::json&) -> std::string {
+            T* c = ref.Get();
+            if (!c)
+                return "the scene has no such component";
+            (c->*operation)();
+            return {};
+        });
+}
+
+SceneObject& BuildStartMenu(engine::Transform& canvas) {
+    SceneObject& menu = Panel("menu", canvas);
+    menu.AddComponent<MainMenu>();
+    // The hint sits on a dark strip so it reads over the pale platforms; it catches no pointer,
+    // so a drag that starts on it still turns the tower.
+    SceneObject& hint = Element("hint", menu.GetTransform(), {0.5f, 0.0f}, {0, 140}, {240, 36});
+    auto& strip = hint.AddComponent<engine::Image>();
+    strip.color = kHintStrip;
+    strip.raycastTarget = false;
+    Label(Panel("caption", hint.GetTransform()), "左右滑动旋转高塔", 18, kWhite);
+    SceneObject& coins = Element("VIdeOAD", menu.GetTransform(), {0.5f, 0.0f}, {0, 80}, {220, 50});
+    VIdeOAD& grant = coins.AddComponent<VIdeOAD>();
+    Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));
+    RegisterCall("VIdeOAD.CoinsCallBack", "requests a rewarded video worth 100 coins", grant,
+                 &VIdeOAD::CoinsCallBack);
+    return menu;
+}
+
+SceneObject& BuildFinishMenu(engine::Transform& canvas) {
+    SceneObject& screen = Panel("finishMenu", canvas);
+    screen.AddComponent<engine::Image>().color = kFinishBackdrop;
+    NextLevelMenu& controller = screen.AddComponent<NextLevelMenu>();
+    SceneObject& title =
+        Element("finishLabel", screen.GetTransform(), {0.5f, 0.5f}, {0, 110}, {340, 70});
+    controller.finishLabel = &Label(title, "", 40, kTitleGold);
+    screen.SetActive(false);
+    return screen;
+}
+
+SceneObject& BuildFailureMenu(engine::Transform& canvas) {
+    SceneObject& screen = Panel("GameOverMenu", canvas);
+    screen.AddComponent<engine::Image>().color = kFailBackdrop;
+    GameOverMenu& controller = screen.AddComponent<GameOverMenu>();
+    Label(Element("title", screen.GetTransform(), {0.5f, 0.5f}, {0, 170}, {320, 60}), "失败了!", 42,
+          kWhite);
+
+    // The revive offer: shown again by the screen every frame it is active.
+    SceneObject& video = Element("video", screen.GetTransform(), {0.5f, 0.5f}, {0, 30}, {240, 64});
+    controller.video = &video;
+    SceneObject& revive = Panel("Revive", video.GetTransform());
+    Control(revive, "看视频复活", kReviveGreen, Bind(controller, &GameOverMenu::Revive));
+
+    SceneObject& restart =
+        Element("RestartButton", screen.GetTransform(), {0.5f, 0.5f}, {0, -70}, {200, 54});
+    RestartButton& restarter = restart.AddComponent<RestartButton>();
+    Control(restart, "重新开始", kRestartOrange, Bind(restarter, &RestartButton::Restart));
+
+    // The screen is inactive at scene start, so its early set-up runs only when first shown;
+    // the call is registered here so scripts can name it from the first frame.
+    RegisterCall("GameOverMenu.Revive", "requests a rewarded video that revives the hero",
+                 controller, &GameOverMenu::Revive);
+    screen.SetActive(false);
+    return screen;
+}
+
+}  // namespace
+
+void ScreensBuilder::BuildManagers() {
+    SceneObject::Create("AdsManagerInfo").AddComponent<AdsManagerInfo>();
+    SceneObject::Create("AdsAnaliticsManager").AddComponent<AdsAnaliticsManager>();
+}
+
+ScreensBuilder::Screens ScreensBuilder::Build() {
+    engine::ClickResolver::Install(engine::Engine::Current());
+
+    SceneObject& canvasObject = engine::CreateUiObject("ScreensCanvas");
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = kScreensSortingOrder;
+    engine::Transform& canvas = canvasObject.GetTransform();
+
+    Screens screens;
+    screens.menu = &BuildStartMenu(canvas);
+    screens.finishMenu = &BuildFinishMenu(canvas);
+    screens.GameOverMenu = &BuildFailureMenu(canvas);
+    // Active as built so their early set-ups register them; they hide themselves there.
+    Panel("NewSkinMenu", canvas).AddComponent<NewSkinMenu>();
+    Panel("RateMenu", canvas).AddComponent<RateMenu>();
+    return screens;
+}

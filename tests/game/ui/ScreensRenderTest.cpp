@@ -1,0 +1,140 @@
+// The end screens drawn by the real renderer in a GL ES context without a display: the failure
+// screen with its revive and restart controls, and the level-complete screen's title sliding in
+// from 300 pixels above. The pictures are saved beside this test's binary for a person to look
+// at (failure_screen.png, level_complete_first_frame.png, level_complete.png).
+
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Render.h"
+#include "engine/ui/RectTransform.h"
+#include "game/hero/Player.h"
+#include "tests/support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using testing_support::GameHarness;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr double kDt = 0.02;
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // bottom row first
+    glm::vec3 At(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
+    }
+    // The share of pixels inside `r` (pixels, bottom-left origin) for which `pred` holds.
+    double Share(glm::ivec4 r, const std::function<bool(glm::vec3)>& pred) const {
+        int n = 0, all = 0;
+        for (int y = std::max(0, r.y); y < std::min(height, r.w); ++y) {
+            for (int x = std::max(0, r.x); x < std::min(width, r.z); ++x) {
+                ++all;
+                n += pred(At(x, y));
+            }
+        }
+        return all ? static_cast<double>(n) / all : 0.0;
+    }
+};
+
+// Screen rectangle of a UI element (x0, y0, x1, y1 in pixels, bottom-left origin).
+glm::ivec4 PixelRect(engine::SceneObject& o) {
+    glm::vec3 c[4];
+    o.GetTransformAs<engine::RectTransform>().GetWorldCorners(c);
+    return {static_cast<int>(c[0].x), static_cast<int>(c[0].y), static_cast<int>(c[2].x),
+            static_cast<int>(c[2].y)};
+}
+
+bool Greenish(glm::vec3 c) {
+    return c.g > 0.5f && c.r < 0.4f && c.b < 0.5f;
+}
+bool Orangeish(glm::vec3 c) {
+    return c.r > 0.8f && c.g > 0.35f && c.g < 0.7f && c.b < 0.3f;
+}
+bool Goldish(glm::vec3 c) {
+    return c.r > 0.8f && c.g > 0.65f && c.b < 0.45f;
+}
+bool Whiteish(glm::vec3 c) {
+    return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+}
+
+class ScreensRenderTest : public ::testing::Test {
+protected:
+    GameHarness h;
+    engine::SdlWindow window;
+    engine::Renderer* renderer = nullptr;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.vsync = false;
+        std::string why;
+        if (!window.Open(options, std::nullopt, false, &why))
+            GTEST_SKIP() << "no GL ES 3.0 context can be made here: " << why;
+        glm::ivec2 d = window.DrawableSize();
+        engine::Screen::SetSize(d.x, d.y);
+        renderer = &h.Engine().Service<engine::Renderer>();
+        ASSERT_TRUE(renderer->Ready());
+        h.Engine().SetRendering(true);
+    }
+    void TearDown() override {
+        if (renderer)
+            renderer->Shutdown();
+        window.Close();
+    }
+    Pixels Frame(const char* saveAs = nullptr) {
+        h.Engine().Frame(kDt);
+        Pixels p;
+        p.width = engine::Screen::Width();
+        p.height = engine::Screen::Height();
+        p.rgba = renderer->ReadScreen(p.width, p.height);
+        window.Swap();
+        if (saveAs) {
+            engine::ImageFile::WritePng(std::filesystem::path(SCREENS_SHOT_DIR) / saveAs, p.width,
+                                        p.height, p.rgba, true);
+        }
+        return p;
+    }
+};
+
+TEST_F(ScreensRenderTest, TheFailureScreenShowsItsReviveAndRestartControls) {
+    h.StartAtLevel(6);
+    h.LoadGame();
+    Frame();
+    Player::instance->GameOver();
+    Frame();
+    Pixels p = Frame("failure_screen.png");
+    EXPECT_GT(p.Share(PixelRect(h.Object("Revive")), Greenish), 0.5);
+    EXPECT_GT(p.Share(PixelRect(h.Object("RestartButton")), Orangeish), 0.5);
+    EXPECT_GT(p.Share(PixelRect(h.Object("Revive")), Whiteish), 0.02) << "its caption";
+}
+
+TEST_F(ScreensRenderTest, TheLevelCompleteTitleSlidesInFromAbove) {
+    h.StartAtLevel(4);
+    h.LoadGame();
+    engine::SceneObject& title = h.Object("finishLabel");
+    const glm::ivec4 rest = PixelRect(title);
+    const glm::ivec4 above = rest + glm::ivec4(0, 300, 0, 300);
+    Player::instance->Finish();
+    Pixels first = Frame("level_complete_first_frame.png");
+    EXPECT_GT(first.Share(above, Goldish), 0.02) << "the title starts 300 pixels higher";
+    EXPECT_LT(first.Share(rest, Goldish), 0.005);
+    for (int i = 0; i < 45; ++i)
+        Frame();
+    Pixels settled = Frame("level_complete.png");
+    EXPECT_GT(settled.Share(rest, Goldish), 0.02) << "and ends in its place";
+    EXPECT_LT(settled.Share(above, Goldish), 0.005);
+}
+
+}  // namespace
