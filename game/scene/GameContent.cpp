@@ -82,9 +82,10 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->walls.push_back(make(models.Wall(w)));
     cageTemplate = make(models.Cage(g.cage));
     cageUnitTemplate = make(models.CageUnit(g.cageUnit));
-    speedParticles =
-        make(models.Particles("speed particles", g.speedParticles, Material(g.speedMaterial)));
-    rowParticles = make(models.Particles("row particles", g.rowParticles, Material(g.rowMaterial)));
+    // The flames glow: additive dots in their recipe's colour (no material), over the burning
+    // piece's own smash material.
+    speedParticles = make(models.Particles("speed particles", g.speedParticles, nullptr));
+    rowParticles = make(models.Particles("row particles", g.rowParticles, nullptr));
 
     for (const SkinRecipe& s : g.skins) {
         cfg->skins.mesh.push_back(dressing.MeshFor(s.mesh, "skin " + s.name));

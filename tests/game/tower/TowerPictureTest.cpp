@@ -105,6 +105,18 @@ TEST_F(TowerPictureTest, ASmashSendsBurningPiecesFlying) {
     const Picture smash = Draw(18, "tower-smash.png");  // 0.3 s of flight
     EXPECT_GT(smash.Count(centre, 200, Fiery), fireBefore + 400)
         << "burning pieces and flames about the smashed platforms";
+
+    // The later smashes of a chain burn red.
+    Hero().contactTimeout = 0.0f;
+    level.KillPlatform(true, false);
+    const glm::ivec2 lower = OnScreen(level.GetPlatformPosition(2));
+    const Picture row = Draw(12, "tower-smash-row.png");
+    EXPECT_GT(row.Count(lower, 150,
+                        [](const glm::vec3& c) {
+                            return c.r > 0.7f && c.g < 0.45f * c.r && c.b < 0.45f * c.r;
+                        }),
+              200)
+        << "red-hot pieces of the later smash";
 }
 
 TEST_F(TowerPictureTest, AWalkerAndAMageStandOnTheirPlatforms) {
