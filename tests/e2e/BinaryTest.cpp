@@ -86,6 +86,29 @@ TEST_F(BinaryTest, ProgressSurvivesARestartOnTheSameDataDir) {
     EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["store"]["purchased3"], 1);
 }
 
+TEST_F(BinaryTest, AScriptedDragTurnsTheTowerAndAClickOnAHiddenControlPressesNothing) {
+    // 270 px of a 1080-px screen: -0.8 x 500 x 270 / 1080 = -100 degrees.
+    std::string script = Write("drag.json", R"({"seed": 1, "frameDt": 0.0166667, "frames": 14,
+        "screen": [1080, 1920], "store": {"intro": 1, "level": 4},
+        "events": [{"frame": 10, "pointer": "down", "x": 540, "y": 1500},
+                   {"frame": 11, "pointer": "move", "x": 810, "y": 1500},
+                   {"frame": 12, "pointer": "up"}, {"frame": 12, "dump": "drag"},
+                   {"frame": 13, "click": "RestartButton"}]})");
+    std::string dump = (h.TempDir() / "state.json").string();
+    Result r = RunBinary("--script " + script + " --dump-state " + dump);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json drag = nlohmann::json::parse(std::ifstream(dump + ".drag.json"));
+    EXPECT_NEAR(drag["tower"]["rotationY"].get<double>(), -100.0, 1e-3);
+    EXPECT_FALSE(drag["objects"]["menu"]["active"]) << "the first accepted drag hides the start menu";
+    nlohmann::json atExit = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_FALSE(atExit["objects"]["GameOverMenu"]["active"]);
+    bool logged = false;
+    for (const auto& line : atExit["log"]) {
+        logged |= line.get<std::string>().find("\"RestartButton\" not pressed") != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << "a control on an inactive screen is not pressed";
+}
+
 TEST_F(BinaryTest, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     std::string dir = h.TempDir().string();
     Result recorded = RunBinary("--level 2 --seed 5 --frames 90 --window 360x640 --record " + dir +
