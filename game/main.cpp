@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "engine/platform/DebugRegistry.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingBackend.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
@@ -105,6 +106,18 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
     SampleScene::Register(engine);
     engine.Service<engine::DebugRegistry>().RegisterDumpSection(
         "objects", [&engine] { return ObjectsDump::Describe(engine); });
+    // Every sound started on the silent backend (headless and scripted runs), with its frame.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
+        nlohmann::json sounds = nlohmann::json::array();
+        const engine::RecordingBackend* record = engine.Service<engine::AudioSystem>().Recording();
+        if (!record) return sounds;
+        for (const engine::AudioCall& call : record->Calls()) {
+            if (call.kind != engine::AudioCall::Kind::PlayChannel) continue;
+            sounds.push_back({{"frame", call.frame},
+                              {"sound", std::filesystem::path(record->SoundFile(call.handle)).filename().string()}});
+        }
+        return sounds;
+    });
     // State dumps of scripted runs carry the tower as --dump-tower prints it.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
         const Level* level = Level::instance.Get();

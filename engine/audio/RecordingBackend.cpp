@@ -1,5 +1,7 @@
 #include "engine/audio/RecordingBackend.h"
 
+#include "engine/core/Engine.h"
+
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 
@@ -27,6 +29,7 @@ AudioCall& RecordingBackend::Record(AudioCall::Kind kind) {
     AudioCall& call = calls.emplace_back();
     call.kind = kind;
     call.clock = clock;
+    call.frame = Engine::HasCurrent() ? Engine::Current().time.frameCount : 0;
     return call;
 }
 

@@ -32,6 +32,7 @@ struct AudioCall {
     };
     Kind kind;
     double clock = 0;  // simulated seconds when the call was made
+    uint64_t frame = 0;  // the engine's frame counter when the call was made
     std::string file;  // loads: the file as given
     int handle = -1;   // sound or music handle: the result of a load, the argument otherwise
     int channel = -1;  // channel calls; SetChannelCount: the count
