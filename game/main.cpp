@@ -236,7 +236,7 @@ int Run(Options options) {
         if (!options.headless) {
             std::string why;
             if (engine::WindowAvailable(&why)) return RunInWindow(engine, options, settings.seed);
-            std::printf("ringfall: no display (%s); running headless for %llu frames instead\n",
+            std::printf("ringfall: %s; running headless for %llu frames instead\n",
                         why.c_str(), static_cast<unsigned long long>(frames));
         }
         engine::RegisterEngineDumpSections(engine, nullptr);
