@@ -7,9 +7,11 @@
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/platform/SessionRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
 #include "game/scene/GameContent.h"
+#include "game/scene/ObjectsDump.h"
 #include "game/scene/SampleScene.h"
 #include "game/scene/TowerDump.h"
 #include "game/tower/Level.h"
@@ -38,6 +40,7 @@ struct Options {
     bool dumpTower = false;
     std::string windowSize;
     std::string screenshotFile;
+    std::string recordFile;
     std::string assetsDir;
 };
 
@@ -49,7 +52,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
-                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] "
+                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] [--record FILE] "
                  "(see --help)\n",
                  problem);
     return 2;
@@ -100,6 +103,8 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
         return false;
     }
     SampleScene::Register(engine);
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
+        "objects", [&engine] { return ObjectsDump::Describe(engine); });
     // State dumps of scripted runs carry the tower as --dump-tower prints it.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
         const Level* level = Level::instance.Get();
@@ -137,7 +142,7 @@ int DumpTower(const Options& options) {
 }
 
 // The game in its window, with sound when a device opens.
-int RunInWindow(engine::Engine& engine, const Options& options) {
+int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
     engine::WindowOptions window;
     if (!options.windowSize.empty()) {
         std::optional<engine::WindowSize> size = engine::ParseWindowSize(options.windowSize);
@@ -156,8 +161,14 @@ int RunInWindow(engine::Engine& engine, const Options& options) {
     engine::RegisterEngineDumpSections(engine, nullptr);
     if (options.screenshotFile.empty()) engine.Service<engine::AudioSystem>().OpenDevice();
     ApplyLevelFlag(options);
+    std::unique_ptr<engine::SessionRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<engine::SessionRecorder>(engine, seed);
+        window.recorder = recorder.get();
+    }
     engine.scenes.LoadSceneImmediately(SampleScene::name);
     int code = engine::RunWindowed(engine, window);
+    if (recorder && !recorder->Write(options.recordFile)) code = 1;
     if (code == 0 && !options.dumpStateFile.empty() &&
         !engine::WriteStateDump(engine, options.dumpStateFile)) {
         code = 1;
@@ -211,7 +222,7 @@ int Run(Options options) {
     } else {
         if (!options.headless) {
             std::string why;
-            if (engine::WindowAvailable(&why)) return RunInWindow(engine, options);
+            if (engine::WindowAvailable(&why)) return RunInWindow(engine, options, settings.seed);
             std::printf("ringfall: no display (%s); running headless for %llu frames instead\n",
                         why.c_str(), static_cast<unsigned long long>(frames));
         }
@@ -254,6 +265,9 @@ int main(int argc, char** argv) {
         });
     app.add_option("--screenshot", options.screenshotFile,
                    "Draw the frames asked for (--frames, default 3), save the last as PNG, exit");
+    app.add_option("--record", options.recordFile,
+                   "Record this window session (seed, screen, store, input, frame times) as a "
+                   "script to FILE");
     app.add_option("--level", options.level,
                    "Start level N (zero-based) with the introduction done; writes the store")
         ->check(CLI::Range(0, 1000000));
@@ -269,5 +283,8 @@ int main(int argc, char** argv) {
         return Usage(e.what());
     }
     if (!options.scriptFile.empty()) options.headless = true;
+    if (!options.recordFile.empty() && options.headless) {
+        return Usage("--record records a window session; it does not go with --headless or --script");
+    }
     return Run(std::move(options));
 }

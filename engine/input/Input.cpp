@@ -17,10 +17,15 @@ void InputSystem::ReadInput() {
     downThisFrame = false;
     upThisFrame = false;
     backThisFrame = pendingBack > 0;
+    const uint64_t frame = engine.time.frameCount;
+    if (observer.back) {
+        for (int i = 0; i < pendingBack; ++i) observer.back(frame);
+    }
     pendingBack = 0;
     while (!pending.empty()) {
         PointerEvent e = pending.front();
         pending.pop_front();
+        if (observer.pointer) observer.pointer(frame, e);
         Apply(e);
     }
 }

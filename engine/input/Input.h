@@ -38,6 +38,13 @@ public:
     using Source = std::function<void(InputSystem&, uint64_t frame)>;
     void SetSource(Source source) { this->source = std::move(source); }
 
+    // Sees every event as the input step of `frame` latches it (a session recorder).
+    struct Observer {
+        std::function<void(uint64_t frame, const PointerEvent&)> pointer;
+        std::function<void(uint64_t frame)> back;
+    };
+    void SetObserver(Observer o) { observer = std::move(o); }
+
     // Latches the events pushed since the last input step (EngineSystem step 2).
     void ReadInput() override;
 
@@ -60,6 +67,7 @@ private:
 
     Engine& engine;
     Source source;
+    Observer observer;
     std::deque<PointerEvent> pending;
     int pendingBack = 0;
     std::vector<Touch> touches;  // fingers down, in the order they went down

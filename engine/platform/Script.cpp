@@ -23,10 +23,12 @@ uint64_t NonNegativeInteger(const json& v, const std::string& where) {
     Fail(fmt::format("{}: expected a non-negative integer, got {}", where, v.dump()));
 }
 
-double PositiveSeconds(const json& v, const std::string& where) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0 ||
-        v.get<double>() > 1.0) {
-        Fail(fmt::format("{}: expected seconds in (0, 1], got {}", where, v.dump()));
+double Seconds(const json& v, const std::string& where, bool zeroAllowed) {
+    const double low = 0;
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < low ||
+        (!zeroAllowed && v.get<double>() == 0) || v.get<double>() > 1.0) {
+        Fail(fmt::format("{}: expected seconds in {}0, 1], got {}", where, zeroAllowed ? "[" : "(",
+                         v.dump()));
     }
     return v.get<double>();
 }
@@ -147,7 +149,7 @@ ScriptParseResult ParseScript(std::string_view text) {
             if (key == "seed") {
                 s.seed = NonNegativeInteger(v, "seed");
             } else if (key == "frameDt") {
-                s.frameDt = PositiveSeconds(v, "frameDt");
+                s.frameDt = Seconds(v, "frameDt", false);
             } else if (key == "frames") {
                 s.frames = NonNegativeInteger(v, "frames");
             } else if (key == "screen") {
@@ -170,7 +172,8 @@ ScriptParseResult ParseScript(std::string_view text) {
             } else if (key == "frameDts") {
                 if (!v.is_array()) Fail("frameDts: expected an array of seconds");
                 for (size_t i = 0; i < v.size(); ++i) {
-                    s.frameDts.push_back(PositiveSeconds(v[i], fmt::format("frameDts[{}]", i)));
+                    // A recorded frame may have lasted no measurable time.
+                    s.frameDts.push_back(Seconds(v[i], fmt::format("frameDts[{}]", i), true));
                 }
             } else if (key == "events") {
                 if (!v.is_array()) Fail("events: expected an array");

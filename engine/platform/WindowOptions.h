@@ -32,6 +32,8 @@ struct WindowOptions {
     double screenshotFrameSeconds = 1.0 / 60.0;
     // Stop after this many frames (0: run until the window closes or the game quits).
     uint64_t maxFrames = 0;
+    // Non-null: told every frame's length before the frame runs (a session recording).
+    class SessionRecorder* recorder = nullptr;
 
     static constexpr int kMaxSide = 16384;
 };

@@ -1,5 +1,7 @@
 #include "engine/platform/WindowRunner.h"
 
+#include "engine/platform/SessionRecorder.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -196,6 +198,8 @@ int Loop::Run(Renderer& renderer) {
         }
         double dt =
             screenshot ? options.screenshotFrameSeconds : std::min(clock.Lap(), kMaxFrameSeconds);
+        if (options.recorder)
+            options.recorder->BeforeFrame(dt);
         engine.Frame(dt);
         ++frames;
         if (screenshot && frames >= static_cast<uint64_t>(shotFrames)) {

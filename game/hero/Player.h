@@ -4,10 +4,13 @@
 //
 // One class, several concerns, one file each:
 //   Player.cpp          early set-up, start-of-level set-up, the opening camera sequence, the
-//                       camera follow, score, best, coins, skins, popups, debug hooks
+//                       camera follow, score, best, coins, skins, armour, popups
 //   PlayerMotion.cpp    the fixed step (fall, turn easing, timers, bonus-level countdown)
 //   PlayerContacts.cpp  the contact rules, bonus effects, cage opening, bounce step, pull-out
 //   PlayerLevelEnd.cpp  level end, failure, revival, the bonus-level timer display
+//   PlayerPartners.cpp  the ad facade, rate prompt, new-skin reveal and shop, as the hero
+//                       reaches them
+//   PlayerDebug.cpp     script calls and the "hero" section of state dumps
 //
 // Units: world units, seconds, degrees. `speed` is positive downwards.
 // Fields marked "scene" are wired by the scene builder; everything else starts at its default

@@ -41,7 +41,7 @@ std::shared_ptr<engine::Mesh> SplatMesh() {
     return std::make_shared<engine::Mesh>(std::move(data), "splat");
 }
 
-engine::ParticleSystem& BuildTail(engine::Transform& hero) {
+engine::SceneObject& BuildTail(engine::Transform& hero) {
     engine::SceneObject& tail = engine::SceneObject::Create("tail", &hero);
     // The hero's own frame has +z up: the trail starts at the middle of the body.
     tail.GetTransform().SetLocalPosition({0.0f, 0.0f, HeroBuilder::kRadius});
@@ -56,10 +56,10 @@ engine::ParticleSystem& BuildTail(engine::Transform& hero) {
     trail.colorOverLifetime =
         engine::ColorGradient{{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 0.5f, 0.2f, 0.0f)}};
     tail.SetActive(false);
-    return trail;
+    return tail;
 }
 
-void BuildDeath(engine::Transform& hero) {
+engine::SceneObject& BuildDeath(engine::Transform& hero) {
     engine::SceneObject& death = engine::SceneObject::Create("death", &hero);
     death.GetTransform().SetLocalPosition({0.0f, 0.0f, HeroBuilder::kRadius});
     auto& burst = death.AddComponent<engine::ParticleSystem>();
@@ -79,6 +79,7 @@ void BuildDeath(engine::Transform& hero) {
     burst.colorOverLifetime =
         engine::ColorGradient{{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
     death.SetActive(false);
+    return death;
 }
 
 engine::SceneObject& BuildDecalTemplate(GameContent& content,
@@ -152,14 +153,14 @@ Player& HeroBuilder::Build(GameContent& content) {
     // The set-up (or the end of the opening sequence) switches it on.
     animator.SetEnabled(false);
 
-    BuildTail(t);
-    BuildDeath(t);
+    engine::SceneObject& tail = BuildTail(t);
+    engine::SceneObject& death = BuildDeath(t);
 
     Player& player = hero.AddComponent<Player>();
     player.gameConfig = content.config;
     player.shield = &shield;
-    player.tail = t.Find("tail") ? &t.Find("tail")->Owner() : nullptr;
-    player.death = t.Find("death") ? &t.Find("death")->Owner() : nullptr;
+    player.tail = &tail;
+    player.death = &death;
     player.levelMaterial = content.Material("level");
     player.splatMaterial = content.Material("splat");
     player.decalTemplate = &BuildDecalTemplate(content, player.splatMaterial);

@@ -17,8 +17,9 @@ struct Result {
     std::string output;  // stdout and stderr
 };
 
-Result RunBinary(const std::string& args) {
-    std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
+// `environment` goes before the command ("NAME=value ...").
+Result RunBinary(const std::string& args, const std::string& environment = "") {
+    std::string command = environment + " " + std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
     Result r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -76,12 +77,39 @@ TEST_F(BinaryTest, AScriptRunsHeadlessWritesItsStoreAndDumps) {
 
 TEST_F(BinaryTest, ProgressSurvivesARestartOnTheSameDataDir) {
     std::string dataDir = (h.TempDir() / "data").string();
-    std::string script = Write("seed.json", R"({"frames": 2, "store": {"coins": 17}})");
+    // A key no play in two frames touches (a bought skin), seeded runs.
+    std::string script = Write("seed.json", R"({"seed": 1, "frames": 2, "store": {"purchased3": 1}})");
     ASSERT_EQ(RunBinary("--script " + script + " --data-dir " + dataDir).exitCode, 0);
     std::string dump = (h.TempDir() / "after.json").string();
-    Result r = RunBinary("--headless --frames 2 --data-dir " + dataDir + " --dump-state " + dump);
+    Result r = RunBinary("--headless --seed 1 --frames 2 --data-dir " + dataDir + " --dump-state " + dump);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["store"]["coins"], 17);
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(dump))["store"]["purchased3"], 1);
+}
+
+TEST_F(BinaryTest, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
+    std::string dir = h.TempDir().string();
+    Result recorded = RunBinary("--level 2 --seed 5 --frames 90 --window 360x640 --record " + dir +
+                                "/rec.json --data-dir " + dir + "/data --dump-state " + dir +
+                                "/window.json",
+                                // A real window on SDL's offscreen driver, no display needed; the
+                                // GL driver's own allocations are not the game's leaks.
+                                "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+    if (recorded.output.find("no display") != std::string::npos) {
+        GTEST_SKIP() << "no GL ES context here: " << recorded.output;
+    }
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    Result replayed =
+        RunBinary("--script " + dir + "/rec.json --dump-state " + dir + "/replay.json");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    nlohmann::json script = nlohmann::json::parse(std::ifstream(dir + "/rec.json"));
+    EXPECT_EQ(script["seed"], 5);
+    EXPECT_EQ(script["frameDts"].size(), 90u);
+    EXPECT_EQ(script["store"]["level"], 2);
+    nlohmann::json a = nlohmann::json::parse(std::ifstream(dir + "/window.json"));
+    nlohmann::json b = nlohmann::json::parse(std::ifstream(dir + "/replay.json"));
+    a.erase("log");  // the window session logs its device and window lines
+    b.erase("log");
+    EXPECT_EQ(a, b);
 }
 
 }  // namespace

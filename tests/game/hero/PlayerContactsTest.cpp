@@ -404,6 +404,42 @@ TEST_F(PlayerContactsTest, OnACageLevelOnlyTheCageEndsTheLevelLiftsAndTurnsTheTo
     EXPECT_NEAR(std::abs(glm::dot(turn, want)), 1.0f, 1e-5f);
 }
 
+TEST_F(PlayerContactsTest, TheFreedCharacterIsTheSkinOfTheNextLevelAfterTheReload) {
+    Player& p = Start(9);
+    Place(kSkyY, 3.0f);
+    p.isMovie = false;  // let the hero move without waiting for the camera sequence
+    engine::SceneObject& cage = SurfaceBelow(kInto);
+    cage.AddComponent<End>();
+    cage.AddComponent<Cage>();
+    Steps(1);
+    ASSERT_TRUE(p.finish);
+    h().RunFor(1.5);  // the level-complete screen reloads after 1.3 s
+    Player& next = Hero();
+    EXPECT_EQ(next.level, 10);
+    EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::skin), 12);
+    EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::newSkin), 0);
+    EXPECT_EQ(HeroLook::Body(next)->mesh, h().Config().skins.mesh[12]);
+}
+
+TEST_F(PlayerContactsTest, TwoBouncesWithinATenthKeepTheContactStateUntilATenthAfterTheSecond) {
+    Player& p = Start();
+    Place(kSkyY, 3.0f);
+    engine::Ref<engine::SceneObject> first = &SurfaceBelow(kInto);
+    Steps(1);
+    ASSERT_TRUE(p.animator->GetBool("contact"));
+    engine::Destroy(*first);
+    Steps(3);  // 0.06 s later, falling onto another surface
+    Place(p.GetTransform().Position().y, 3.0f);
+    p.contactTimeout = 0.04f;  // what is left of the first bounce's 0.1 s
+    SurfaceBelow(kInto);
+    Steps(1);
+    EXPECT_FLOAT_EQ(p.contactTimeout, 0.1f);
+    Steps(4);
+    EXPECT_TRUE(p.animator->GetBool("contact")) << "0.08 s after the second bounce";
+    Steps(1);
+    EXPECT_FALSE(p.animator->GetBool("contact"));
+}
+
 TEST_F(PlayerContactsTest, AHighTrapTurnsTheTowerAwayFromItWhenItCostsTheShield) {
     // The trap's nearest point lies left of the hero (smaller x): +35 degrees.
     Player& p = Start();

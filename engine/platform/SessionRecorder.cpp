@@ -1,0 +1,54 @@
+#include "engine/platform/SessionRecorder.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/store/Prefs.h"
+
+#include <fstream>
+
+namespace engine {
+
+SessionRecorder::SessionRecorder(Engine& e, uint64_t seed) : engine(e) {
+    script.seed = seed;
+    for (const auto& [key, value] : Prefs::CurrentStore().All()) script.store.emplace_back(key, value);
+    InputSystem& input = engine.Service<InputSystem>();
+    input.SetObserver(InputSystem::Observer{
+        [this](uint64_t frame, const PointerEvent& p) {
+            ScriptEvent ev;
+            ev.kind = ScriptEvent::Kind::Pointer;
+            ev.frame = frame;
+            ev.pointer = p.kind;
+            ev.position = p.position;
+            ev.index = script.events.size();
+            script.events.push_back(ev);
+        },
+        [this](uint64_t frame) {
+            ScriptEvent ev;
+            ev.kind = ScriptEvent::Kind::BackKey;
+            ev.frame = frame;
+            ev.index = script.events.size();
+            script.events.push_back(ev);
+        }});
+}
+
+SessionRecorder::~SessionRecorder() { engine.Service<InputSystem>().SetObserver({}); }
+
+void SessionRecorder::BeforeFrame(double dt) {
+    if (script.frameDts.empty()) script.screen = glm::ivec2(Screen::Width(), Screen::Height());
+    script.frameDts.push_back(dt);
+    script.frames = script.frameDts.size();
+}
+
+bool SessionRecorder::Write(const std::filesystem::path& file) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out << ScriptToJson(script).dump(1) << '\n';
+    if (!out) {
+        Log::Errorf("recording: cannot write \"{}\"", file.string());
+        return false;
+    }
+    Log::Infof("recording: {} frames and {} events written to \"{}\"", script.frameDts.size(),
+               script.events.size(), file.string());
+    return true;
+}
+
+}  // namespace engine
