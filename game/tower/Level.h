@@ -32,8 +32,6 @@
 namespace engine {
 class Collider;
 class MeshRenderer;
-class RectTransform;
-class Text;
 }  // namespace engine
 class Unit;
 

@@ -93,6 +93,7 @@ void Level::MoveUnit(Unit& unit, float dt, const glm::vec3& heroPosition) {
                       engine::rotation::LookRotation(outwards, kUp));
     }
 
+    // The end of the range: a mage has none (it never walks), a fireball ends, a walker turns.
     if (unit.isMage || unit.distance != 0.0f)
         return;
     if (unit.isFireball) {
