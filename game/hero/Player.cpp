@@ -224,7 +224,7 @@ void Player::AddScore(int value) {
 }
 
 void Player::SpawnScoreIncome(int value) {
-    SpawnIncome("+" + std::to_string(value));
+    SpawnIncome(std::to_string(value).insert(0, 1, '+'));
 }
 
 void Player::SpawnIncome(const std::string& text) {
