@@ -50,12 +50,17 @@ public:
     using NativeInjector = std::function<void(const std::string& message)>;
     void SetNativeInjector(NativeInjector injector) { nativeInjector = std::move(injector); }
     bool InjectNative(const std::string& message) const;
+    // Every message the game sent to the native layer, in order (the bridge notes each one);
+    // the dump's "native" section.
+    void NoteNativeMessage(std::string message) { nativeMessages.push_back(std::move(message)); }
+    const std::vector<std::string>& NativeMessages() const { return nativeMessages; }
 
 private:
     std::map<std::string, CallInfo, std::less<>> calls;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections;
     ClickResolver clickResolver;
     NativeInjector nativeInjector;
+    std::vector<std::string> nativeMessages;
 };
 
 }  // namespace engine

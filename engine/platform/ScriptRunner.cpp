@@ -123,6 +123,7 @@ void RegisterEngineDumpSections(Engine& engine, const CapturingLog* log) {
         for (const auto& [k, v] : Prefs::CurrentStore().All()) store[k] = v;
         return store;
     });
+    registry.RegisterDumpSection("native", [&registry] { return nlohmann::json(registry.NativeMessages()); });
     if (log) {
         registry.RegisterDumpSection("log", [log] { return nlohmann::json(log->Lines()); });
     }
