@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-using testing_support::WavSpec;
+using testing_support::WavFormat;
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(AudioClipTest, LengthComesFromFramesAndRate) {
     testing_support::EngineHarness h;
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavFormat format;
         double seconds;
     };
     const Case cases[] = {
@@ -27,12 +27,12 @@ TEST(AudioClipTest, LengthComesFromFramesAndRate) {
     };
     for (const Case& c : cases) {
         const auto file = h.TempDir() / "clip.wav";
-        testing_support::WriteWav(file, c.spec);
+        testing_support::WriteWav(file, c.format);
         auto clip = AudioClip::Load(file);
         ASSERT_NE(clip, nullptr) << c.what;
         EXPECT_NEAR(clip->Length(), c.seconds, 1e-4) << c.what;
-        EXPECT_EQ(clip->Channels(), c.spec.channels) << c.what;
-        EXPECT_EQ(clip->SampleRate(), c.spec.sampleRate) << c.what;
+        EXPECT_EQ(clip->Channels(), c.format.channels) << c.what;
+        EXPECT_EQ(clip->SampleRate(), c.format.sampleRate) << c.what;
         EXPECT_EQ(clip->Name(), "clip") << c.what;
     }
 }

@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-struct WavSpec {
+struct WavFormat {
     int sampleRate = 8000;
     int channels = 1;
     int bits = 16;
@@ -19,9 +19,9 @@ struct WavSpec {
     double seconds = 0.5;
 };
 
-inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec) {
-    const uint32_t frames = static_cast<uint32_t>(std::lround(spec.seconds * spec.sampleRate));
-    const uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+inline void WriteWav(const std::filesystem::path& file, const WavFormat& format) {
+    const uint32_t frames = static_cast<uint32_t>(std::lround(format.seconds * format.sampleRate));
+    const uint16_t blockAlign = static_cast<uint16_t>(format.channels * format.bits / 8);
     const uint32_t dataBytes = frames * blockAlign;
     std::vector<unsigned char> out;
     auto put = [&out](uint64_t v, int bytes) {
@@ -34,28 +34,28 @@ inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec) {
     tag("WAVE");
     tag("fmt ");
     put(16, 4);
-    put(spec.floatSamples ? 3 : 1, 2);
-    put(static_cast<uint64_t>(spec.channels), 2);
-    put(static_cast<uint64_t>(spec.sampleRate), 4);
-    put(static_cast<uint64_t>(spec.sampleRate) * blockAlign, 4);
+    put(format.floatSamples ? 3 : 1, 2);
+    put(static_cast<uint64_t>(format.channels), 2);
+    put(static_cast<uint64_t>(format.sampleRate), 4);
+    put(static_cast<uint64_t>(format.sampleRate) * blockAlign, 4);
     put(blockAlign, 2);
-    put(static_cast<uint64_t>(spec.bits), 2);
+    put(static_cast<uint64_t>(format.bits), 2);
     tag("data");
     put(dataBytes, 4);
     for (uint32_t f = 0; f < frames; ++f) {
-        const double v = 0.25 * std::sin(2 * M_PI * 440.0 * f / spec.sampleRate);
-        for (int c = 0; c < spec.channels; ++c) {
-            if (spec.floatSamples) {
+        const double v = 0.25 * std::sin(2 * M_PI * 440.0 * f / format.sampleRate);
+        for (int c = 0; c < format.channels; ++c) {
+            if (format.floatSamples) {
                 float x = static_cast<float>(v);
                 uint32_t bits;
                 std::memcpy(&bits, &x, 4);
                 put(bits, 4);
-            } else if (spec.bits == 8) {
+            } else if (format.bits == 8) {
                 put(static_cast<uint64_t>(std::lround(128 + v * 127)), 1);
             } else {
-                const double scale = std::ldexp(1.0, spec.bits - 1) - 1;
+                const double scale = std::ldexp(1.0, format.bits - 1) - 1;
                 put(static_cast<uint64_t>(static_cast<int64_t>(std::lround(v * scale))),
-                    spec.bits / 8);
+                    format.bits / 8);
             }
         }
     }
