@@ -4,7 +4,7 @@
 
 #include "PlayFixture.h"
 
-#include "engine/platform/SdlWindow.h"
+#include "tests/support/OffscreenGl.h"
 #include "engine/render/Render.h"
 #include "game/data/Markers.h"
 #include "game/data/Platform.h"
@@ -48,37 +48,19 @@ bool Fiery(const glm::vec3& c) {
 class TowerPictureTest : public ::testing::Test {
 protected:
     GameHarness h{7};
-    engine::SdlWindow window;
-    engine::Renderer* renderer = nullptr;
+    testing_support::OffscreenGl gl;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        std::string why;
-        if (!window.Open(options, std::nullopt, false, &why))
+        if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
             GTEST_SKIP() << "no GL ES 3.0 context can be made here: " << why;
-        const glm::ivec2 d = window.DrawableSize();
-        engine::Screen::SetSize(d.x, d.y);
-        renderer = &h.Engine().Service<engine::Renderer>();
-        ASSERT_TRUE(renderer->Ready());
-        h.Engine().SetRendering(true);
-    }
-    void TearDown() override {
-        if (renderer)
-            renderer->Shutdown();
-        window.Close();
     }
     Picture Draw(int frames, const char* file) {
         Picture p;
         for (int i = 0; i < frames; ++i) {
-            h.Engine().Frame(1.0 / 60.0);
-            p.width = engine::Screen::Width();
-            p.height = engine::Screen::Height();
-            p.rgba = renderer->ReadScreen(p.width, p.height);
-            window.Swap();
+            testing_support::OffscreenGl::Frame f = gl.RunFrame(1.0 / 60.0);
+            p.width = f.width;
+            p.height = f.height;
+            p.rgba = std::move(f.rgba);
         }
         const auto png = std::filesystem::path(TOWER_PICTURES_OUTPUT) / file;
         EXPECT_TRUE(engine::ImageFile::WritePng(png, p.width, p.height, p.rgba, true));

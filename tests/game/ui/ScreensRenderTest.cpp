@@ -3,12 +3,12 @@
 // from 300 pixels above. The pictures are saved beside this test's binary for a person to look
 // at (failure_screen.png, level_complete_first_frame.png, level_complete.png).
 
-#include "engine/platform/SdlWindow.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Render.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hero/Player.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/OffscreenGl.h"
 
 #include <gtest/gtest.h>
 
@@ -70,36 +70,18 @@ bool Whiteish(glm::vec3 c) {
 class ScreensRenderTest : public ::testing::Test {
 protected:
     GameHarness h;
-    engine::SdlWindow window;
-    engine::Renderer* renderer = nullptr;
+    testing_support::OffscreenGl gl;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        std::string why;
-        if (!window.Open(options, std::nullopt, false, &why))
+        if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
             GTEST_SKIP() << "no GL ES 3.0 context can be made here: " << why;
-        glm::ivec2 d = window.DrawableSize();
-        engine::Screen::SetSize(d.x, d.y);
-        renderer = &h.Engine().Service<engine::Renderer>();
-        ASSERT_TRUE(renderer->Ready());
-        h.Engine().SetRendering(true);
-    }
-    void TearDown() override {
-        if (renderer)
-            renderer->Shutdown();
-        window.Close();
     }
     Pixels Frame(const char* saveAs = nullptr) {
-        h.Engine().Frame(kDt);
+        testing_support::OffscreenGl::Frame f = gl.RunFrame(kDt);
         Pixels p;
-        p.width = engine::Screen::Width();
-        p.height = engine::Screen::Height();
-        p.rgba = renderer->ReadScreen(p.width, p.height);
-        window.Swap();
+        p.width = f.width;
+        p.height = f.height;
+        p.rgba = std::move(f.rgba);
         if (saveAs) {
             engine::ImageFile::WritePng(std::filesystem::path(SCREENS_SHOT_DIR) / saveAs, p.width,
                                         p.height, p.rgba, true);
