@@ -18,6 +18,8 @@ packages=(
   libbullet-dev
   # window, rendering, text
   libsdl2-dev libgles-dev libegl-dev libfreetype-dev fonts-wqy-microhei libstb-dev xvfb xauth
+  # the GL ES driver without a GPU (Mesa llvmpipe, through EGL)
+  libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()
