@@ -3,6 +3,7 @@
 // first physics step that takes the new colliders in. Compared with creating and destroying the
 // same number of bare scene objects.
 
+#include "bench/tower/BenchGame.h"
 #include "engine/core/Core.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
@@ -20,31 +21,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// An engine with the content loaded, the scene registered and a level chosen.
-struct Game {
-    std::unique_ptr<engine::Engine> engine;
-    size_t contentObjects = 0;  // templates, before any scene
-
-    explicit Game(int level) : engine(std::make_unique<engine::Engine>()) {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        engine::Prefs::Use(engine::Store::OpenMemory());
-        std::string error = GameContent::Of(*engine).LoadDirectory(RINGFALL_CONFIG_DIR);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        contentObjects = engine->ObjectCount();
-        SampleScene::Register(*engine);
-        engine::Prefs::SetInt(StoreKeys::level, level);
-        engine::Prefs::SetInt(StoreKeys::intro, 1);
-    }
-    ~Game() { engine::Log::SetSink({}); }
-
-    void Load() {
-        engine->scenes.LoadSceneImmediately(SampleScene::name);
-        engine->Frame(kFrame);  // set-ups (the tower), then the first fixed step
-    }
-};
+using Game = bench_support::BenchGame;
 
 // Objects a level load creates (everything but the templates).
 size_t ObjectsPerLoad(int level) {

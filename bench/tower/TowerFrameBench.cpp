@@ -7,6 +7,7 @@
 //    heap allocations are counted per frame with a replaced global operator new, and the frames
 //    in which something happens (a bounce, a turn-around, a throw) are counted apart.
 
+#include "bench/tower/BenchGame.h"
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Prefs.h"
@@ -60,33 +61,15 @@ constexpr int kBonusFrames = 30;
 
 using Clock = std::chrono::steady_clock;
 
-struct Game {
-    std::unique_ptr<engine::Engine> engine;
+using Game = bench_support::BenchGame;
 
-    explicit Game(int level) : engine(std::make_unique<engine::Engine>()) {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        engine::Prefs::Use(engine::Store::OpenMemory());
-        std::string error = GameContent::Of(*engine).LoadDirectory(RINGFALL_CONFIG_DIR);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        SampleScene::Register(*engine);
-        engine::Prefs::SetInt(StoreKeys::level, level);
-        engine::Prefs::SetInt(StoreKeys::intro, 1);
-    }
-    ~Game() { engine::Log::SetSink({}); }
+// One frame of the game, timed (seconds).
+double TimedFrame(Game& game) {
+    const auto start = Clock::now();
+    game.engine->Frame(kFrame);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
-    void Load() {
-        engine->scenes.LoadSceneImmediately(SampleScene::name);
-        engine->Frame(kFrame);
-    }
-    double TimedFrame() {
-        const auto start = Clock::now();
-        engine->Frame(kFrame);
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-};
 
 // The speed bonus as the hero meets it: a copy of the bonus template where the hero floats (it
 // is held still so that the smashed platforms stay the five below it).
@@ -110,7 +93,7 @@ void BM_SpeedBonusHeaviestFrame(benchmark::State& state) {
         double slowest = 0, sum = 0, fifth = 0;
         for (int f = 0; f < kBonusFrames; ++f) {
             const int before = level.targetPlatform;
-            const double t = game.TimedFrame();
+            const double t = TimedFrame(game);
             slowest = std::max(slowest, t);
             sum += t;
             if (before == 4 && level.targetPlatform == 5)

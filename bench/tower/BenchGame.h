@@ -1,0 +1,47 @@
+#pragma once
+// The real game for benchmarks: an engine with the content loaded, the scene registered, a
+// memory store set to the chosen level (introduction done) and a silent log.
+
+#include "engine/core/Core.h"
+#include "engine/store/Prefs.h"
+#include "game/data/StoreKeys.h"
+#include "game/scene/GameContent.h"
+#include "game/scene/SampleScene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace bench_support {
+
+struct BenchGame {
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    std::unique_ptr<engine::Engine> engine;
+    size_t contentObjects = 0;  // templates, before any scene
+
+    explicit BenchGame(int level) : engine(std::make_unique<engine::Engine>()) {
+        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        engine::Prefs::Use(engine::Store::OpenMemory());
+        std::string error = GameContent::Of(*engine).LoadDirectory(RINGFALL_CONFIG_DIR);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        contentObjects = engine->ObjectCount();
+        SampleScene::Register(*engine);
+        engine::Prefs::SetInt(StoreKeys::level, level);
+        engine::Prefs::SetInt(StoreKeys::intro, 1);
+    }
+    ~BenchGame() { engine::Log::SetSink({}); }
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    // Reloads the scene and runs one frame: the set-ups (the tower), then the first fixed step.
+    void Load() {
+        engine->scenes.LoadSceneImmediately(SampleScene::name);
+        engine->Frame(kFrame);
+    }
+};
+
+}  // namespace bench_support
