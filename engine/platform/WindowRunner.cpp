@@ -1,7 +1,5 @@
 #include "engine/platform/WindowRunner.h"
 
-#include "engine/platform/SessionRecorder.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -9,6 +7,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/script/SessionRecorder.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/ui/ClickResolver.h"
 
 #include "engine/core/Screen.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/ScriptRunner.h"
+#include "engine/script/ScriptRunner.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 // Pointer events are recorded as the primary pointer (a replay drives the mouse); a resize
 // during the session is not recorded.
 
-#include "engine/platform/Script.h"
+#include "engine/script/Script.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/SessionRecorder.h"
+#include "engine/script/SessionRecorder.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"

@@ -2,9 +2,9 @@
 // Runs a Script on a headless engine: start state, frames with their times, input events,
 // clicks on named controls, debug calls, native messages and state dumps.
 
-#include "engine/platform/DebugRegistry.h"
-#include "engine/platform/HeadlessRunner.h"
-#include "engine/platform/Script.h"
+#include "engine/script/DebugRegistry.h"
+#include "engine/script/HeadlessRunner.h"
+#include "engine/script/Script.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/platform/Script.h"
+#include "engine/script/Script.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/script/HeadlessRunner.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 // Scripts: parsing with messages that name the bad entry, and the runner's frame timing.
 
-#include "engine/platform/ScriptRunner.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/store/Prefs.h"
 #include "tests/support/EngineHarness.h"
 
