@@ -1,14 +1,14 @@
 // The ringfall binary: parses the command line, sets up the engine and runs it.
 
 #include "engine/core/Core.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingBackend.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/script/HeadlessRunner.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
-#include "engine/platform/ScriptRunner.h"
-#include "engine/platform/SessionRecorder.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
 #include "game/scene/GameContent.h"

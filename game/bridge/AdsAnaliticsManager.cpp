@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/tween/Tween.h"
 #include "game/bridge/AdsManagerInfo.h"
 

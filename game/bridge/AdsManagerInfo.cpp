@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 
 engine::Ref<AdsManagerInfo> AdsManagerInfo::Instance;
 

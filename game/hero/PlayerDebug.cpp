@@ -1,7 +1,7 @@
 // Script calls on the hero and the "hero" section of state dumps. Both resolve the current
 // hero when they run, so registering again at every scene load is all they need.
 
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "game/hero/Player.h"
 
 #include <nlohmann/json.hpp>

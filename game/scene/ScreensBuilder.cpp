@@ -1,7 +1,7 @@
 #include "game/scene/ScreensBuilder.h"
 
 #include "engine/core/Engine.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/ui/Ui.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/bridge/AdsManagerInfo.h"

@@ -1,7 +1,7 @@
 // Script calls on the tower. They resolve the current tower when they run, so registering again
 // at every scene load is all they need.
 
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "game/tower/Level.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "tests/support/GameHarness.h"
 
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
 #include "game/scene/SampleScene.h"

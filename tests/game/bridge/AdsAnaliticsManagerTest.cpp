@@ -3,8 +3,8 @@
 // facade surviving scene loads, and the level completion's report.
 
 #include "engine/core/Time.h"
-#include "engine/platform/DebugRegistry.h"
-#include "engine/platform/ScriptRunner.h"
+#include "engine/script/DebugRegistry.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/store/Prefs.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/data/StoreKeys.h"

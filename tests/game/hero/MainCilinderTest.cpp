@@ -3,7 +3,7 @@
 #include "tests/game/hero/HeroFixture.h"
 
 #include "engine/input/Input.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/StoreKeys.h"

@@ -3,7 +3,7 @@
 #include "tests/game/hero/HeroFixture.h"
 
 #include "engine/physics/Physics.h"
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
 #include "game/data/Bonus.h"
 #include "game/data/Markers.h"

@@ -4,7 +4,7 @@
 #include "PlayFixture.h"
 #include "TowerTestSupport.h"
 
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 
 #include <gtest/gtest.h>
 

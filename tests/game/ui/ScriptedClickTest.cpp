@@ -2,8 +2,8 @@
 // uncovered control of that name through the input path, so an inactive or covered control is
 // not pressed and the run says so.
 
-#include "engine/platform/HeadlessRunner.h"
-#include "engine/platform/ScriptRunner.h"
+#include "engine/script/HeadlessRunner.h"
+#include "engine/script/ScriptRunner.h"
 #include "game/bridge/AdsManagerInfo.h"
 #include "game/hero/Player.h"
 #include "tests/support/GameHarness.h"

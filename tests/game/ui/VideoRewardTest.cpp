@@ -3,7 +3,7 @@
 // bridge's report of a watched video (ReceiveVideoReward); a request that is never completed
 // changes nothing.
 
-#include "engine/platform/DebugRegistry.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
 #include "game/bridge/AdsManagerInfo.h"
 #include "game/data/StoreKeys.h"
