@@ -3,7 +3,7 @@
 #include "engine/core/Core.h"
 #include "engine/script/DebugRegistry.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/RecordingBackend.h"
+#include "engine/audio/AudioRecording.h"
 #include "engine/script/HeadlessRunner.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
@@ -109,7 +109,7 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
     // Every sound started on the silent backend (headless and scripted runs), with its frame.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
         nlohmann::json sounds = nlohmann::json::array();
-        const engine::RecordingBackend* record = engine.Service<engine::AudioSystem>().Recording();
+        const engine::AudioRecording* record = engine.Service<engine::AudioSystem>().Recording();
         if (!record) return sounds;
         for (const engine::AudioCall& call : record->Calls()) {
             if (call.kind != engine::AudioCall::Kind::PlayChannel) continue;

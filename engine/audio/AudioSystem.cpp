@@ -42,8 +42,12 @@ bool AudioSystem::OpenDevice() {
     return true;
 }
 
-RecordingBackend* AudioSystem::Recording() {
+AudioRecording* AudioSystem::Recording() {
     return dynamic_cast<RecordingBackend*>(backend.get());
+}
+
+int AudioSystem::ChannelCount() const {
+    return backend->ChannelCount();
 }
 
 void AudioSystem::SetAssetDirectory(std::filesystem::path directory) {

@@ -6,7 +6,6 @@
 // It starts on the silent recording backend. The application calls OpenDevice() at start-up,
 // before anything is loaded, to play through SDL_mixer; tests, CI and headless runs never do.
 
-#include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 
 #include <filesystem>
@@ -19,10 +18,11 @@
 
 namespace engine {
 
+class AudioBackend;
 class AudioClip;
 class AudioListener;
 class AudioSource;
-class RecordingBackend;
+class AudioRecording;
 class SoundPool;
 
 class AudioSystem final : public EngineService, public EngineSystem {
@@ -41,9 +41,13 @@ public:
     // Switches to the SDL_mixer device. False (logged) when no device can be opened, or when
     // sounds were already loaded into the silent backend; the silent backend then stays.
     bool OpenDevice();
+    // The output. Its interface (AudioBackend.h) is internal to engine/audio and its
+    // white-box tests; everyone else goes through this class.
     AudioBackend& Backend() { return *backend; }
-    // The silent backend, or null when a device is open.
-    RecordingBackend* Recording();
+    // What the silent backend recorded, or null when a device is open.
+    AudioRecording* Recording();
+    // Channels the output has (all pools' and the sources' blocks together).
+    int ChannelCount() const;
 
     // Where packaged sound files live; by default "<directory of the executable>/assets/sfx".
     void SetAssetDirectory(std::filesystem::path directory);

@@ -5,47 +5,17 @@
 // stays busy for the sound's length times its repeats divided by its rate, measured on the
 // simulated clock, which the audio system advances by each frame's unscaled time.
 // The record keeps the latest calls only (see kRecordLimit), so a long headless run stays
-// within bounded memory.
+// within bounded memory. Internal to engine/audio: others see the record as AudioRecording.
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioRecording.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
 
-struct AudioCall {
-    enum class Kind {
-        LoadSound,
-        UnloadSound,
-        SetChannelCount,
-        PlayChannel,
-        SetChannelVolume,
-        StopChannel,
-        LoadMusic,
-        UnloadMusic,
-        PlayMusic,
-        SetMusicVolume,
-        StopMusic,
-        PoolLoad,  // file: the name asked for; handle: the pool's sound id (or -1)
-        PoolPlay,  // handle: the pool's sound id; stream: the stream id answered (0: none)
-    };
-    Kind kind;
-    double clock = 0;  // simulated seconds when the call was made
-    uint64_t frame = 0;  // the engine's frame counter when the call was made
-    std::string file;  // loads: the file as given
-    int handle = -1;   // sound or music handle: the result of a load, the argument otherwise
-    int channel = -1;  // channel calls; SetChannelCount: the count
-    float left = 0;    // PlayChannel, SetChannelVolume
-    float right = 0;
-    int loops = 0;     // PlayChannel, PlayMusic
-    float rate = 1;    // PlayChannel
-    float volume = 0;  // PlayMusic, SetMusicVolume
-    int priority = 0;  // PoolPlay
-    int stream = 0;    // PoolPlay
-};
-
-class RecordingBackend final : public AudioBackend {
+class RecordingBackend final : public AudioBackend, public AudioRecording {
 public:
     // When the record reaches this many calls, its older half is dropped.
     static constexpr size_t kRecordLimit = 1 << 16;
@@ -79,17 +49,15 @@ public:
     void NotePoolPlay(int soundId, float leftVolume, float rightVolume, int priority, int loop,
                       float rate, int streamId) override;
 
-    // Observation, for tests.
-    double Clock() const { return clock; }
-    const std::vector<AudioCall>& Calls() const { return calls; }
-    std::vector<AudioCall> CallsOf(AudioCall::Kind kind) const;
-    void ClearCalls() { calls.clear(); }
-    // The file a sound handle was loaded from (empty for a bad handle).
-    std::string SoundFile(int sound) const;
-    // The sound on a busy channel, or -1.
-    int ChannelSound(int channel) const;
-    float MusicVolume() const { return music.volume; }
-    int PlayingChannelCount() const;
+    // AudioRecording.
+    double Clock() const override { return clock; }
+    const std::vector<AudioCall>& Calls() const override { return calls; }
+    std::vector<AudioCall> CallsOf(AudioCall::Kind kind) const override;
+    void ClearCalls() override { calls.clear(); }
+    std::string SoundFile(int sound) const override;
+    int ChannelSound(int channel) const override;
+    float MusicVolume() const override { return music.volume; }
+    int PlayingChannelCount() const override;
 
 private:
     struct Sound {

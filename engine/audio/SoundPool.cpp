@@ -1,5 +1,6 @@
 #include "engine/audio/SoundPool.h"
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 

@@ -2,7 +2,7 @@
 // playback tied to the component's life, and the music stream keeping its place.
 
 #include "engine/audio/Audio.h"
-#include "tests/engine/audio/TestWav.h"
+#include "TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ protected:
 
     testing_support::EngineHarness h;
     AudioSystem& audio;
-    RecordingBackend& rec;
+    AudioRecording& rec;
 };
 
 TEST_F(AudioSourceTest, LevelsFollowDistanceAndDirection) {

@@ -2,7 +2,8 @@
 // the output, and which stream gives way when all are busy.
 
 #include "engine/audio/Audio.h"
-#include "tests/engine/audio/TestWav.h"
+#include "engine/audio/RecordingBackend.h"
+#include "TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
 
     testing_support::EngineHarness h;
     AudioSystem& audio;
-    RecordingBackend& rec;
+    AudioRecording& rec;
 };
 
 TEST_F(SoundPoolTest, LoadReturnsIdsInOrderAndPlaysTheRightFile) {

@@ -99,7 +99,7 @@ protected:
 
     EngineHarness h;
     engine::AudioSystem& audio;
-    engine::RecordingBackend& rec;
+    engine::AudioRecording& rec;
     std::shared_ptr<engine::AudioClip> openCage;
     std::shared_ptr<engine::AudioClip> fireBall;
     std::shared_ptr<engine::AudioClip> track;

@@ -44,7 +44,7 @@ TEST_F(SoundManagerTest, EarlySetUpFillsThePoolOnceInTheGivenOrder) {
         EXPECT_EQ(loads[i].file, testing_support::PoolFiles()[i]) << i;
         EXPECT_GE(loads[i].handle, 1) << loads[i].file;
     }
-    EXPECT_EQ(audio.Backend().ChannelCount(), 8) << "a pool of 8 streams";
+    EXPECT_EQ(audio.ChannelCount(), 8) << "a pool of 8 streams";
     EXPECT_TRUE(SoundManager::instance->Owner().SurvivesSceneLoads());
 }
 

@@ -55,7 +55,7 @@ engine::SceneObject& HeroFixture::SurfaceBelow(float gap, int layer, glm::vec3 s
 }
 
 std::vector<std::string> HeroFixture::Sounds() const {
-    const engine::RecordingBackend* rec = engine::AudioSystem::Current().Recording();
+    const engine::AudioRecording* rec = engine::AudioSystem::Current().Recording();
     std::vector<std::string> out;
     if (!rec)
         return out;
@@ -89,7 +89,7 @@ bool HeroFixture::Played(const std::string& file) const {
 }
 
 void HeroFixture::ClearSounds() {
-    const engine::RecordingBackend* rec = engine::AudioSystem::Current().Recording();
+    const engine::AudioRecording* rec = engine::AudioSystem::Current().Recording();
     clearedAt = rec ? rec->Calls().size() : 0;
 }
 
