@@ -1,6 +1,6 @@
 // Closest points on colliders against the analytic nearest point of each shape.
 
-#include "tests/engine/physics/PhysicsFixtures.h"
+#include "PhysicsFixtures.h"
 
 #include <gtest/gtest.h>
 

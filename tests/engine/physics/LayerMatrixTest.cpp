@@ -1,6 +1,6 @@
 // The layer collision matrix: ignored layer pairs neither report trigger enters nor touch.
 
-#include "tests/engine/physics/PhysicsFixtures.h"
+#include "PhysicsFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // piece whose centre of mass lies away from its origin, against reference integrators and
 // rigid-body kinematics.
 
-#include "tests/engine/physics/PhysicsFixtures.h"
+#include "PhysicsFixtures.h"
 
 #include <gtest/gtest.h>
 

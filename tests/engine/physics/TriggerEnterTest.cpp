@@ -2,7 +2,7 @@
 // disabled colliders, overlaps that stay or come back, and callbacks that disable or destroy
 // colliders while the enters of a step are being delivered.
 
-#include "tests/engine/physics/PhysicsFixtures.h"
+#include "PhysicsFixtures.h"
 
 #include <gtest/gtest.h>
 

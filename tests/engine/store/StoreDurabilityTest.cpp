@@ -11,7 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
-#include "tests/engine/store/StoreTestFiles.h"
+#include "StoreTestFiles.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/store/Store.h"
-#include "tests/engine/store/StoreTestFiles.h"
+#include "StoreTestFiles.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "tests/engine/store/StoreTestFiles.h"
+#include "StoreTestFiles.h"
 
 namespace engine {
 namespace {
