@@ -14,12 +14,6 @@ std::string DebugRegistry::Invoke(std::string_view name, const nlohmann::json& a
     return it->second.call(args);
 }
 
-std::vector<std::pair<std::string, std::string>> DebugRegistry::CallList() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [name, info] : calls) out.emplace_back(name, info.help);
-    return out;
-}
-
 void DebugRegistry::RegisterDumpSection(std::string name, std::function<nlohmann::json()> produce) {
     for (auto& [existing, fn] : sections) {
         if (existing == name) {
@@ -39,12 +33,6 @@ nlohmann::ordered_json DebugRegistry::Dump() const {
 std::optional<glm::vec2> DebugRegistry::ResolveClick(std::string_view name) const {
     if (!clickResolver) return std::nullopt;
     return clickResolver(name);
-}
-
-bool DebugRegistry::InjectNative(const std::string& message) const {
-    if (!nativeInjector) return false;
-    nativeInjector(message);
-    return true;
 }
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #pragma once
 // What scripted runs may reach inside the running game: named debug calls ("Player.GameOver"),
-// sections of the state dump, the screen centre of a named UI control, and delivery of a
-// message as the native layer would send it. Subsystems register their parts when they start;
-// the script runner only talks to this registry.
+// sections of the state dump and the screen centre of a named UI control. Subsystems register
+// their parts when they start; the script runner only talks to this registry.
 
 #include "engine/core/Engine.h"
 
@@ -28,13 +27,12 @@ public:
     using Call = std::function<std::string(const nlohmann::json& args)>;
     struct CallInfo {
         Call call;
-        std::string help;  // arguments, for the documented list
+        std::string help;  // the arguments, as the registering subsystem documents them
     };
     void RegisterCall(std::string name, std::string help, Call call);
     bool HasCall(std::string_view name) const;
     // Empty on success; the reason otherwise.
     std::string Invoke(std::string_view name, const nlohmann::json& args) const;
-    std::vector<std::pair<std::string, std::string>> CallList() const;  // name, help
 
     // A dump section: a member of the dump object, produced when a dump is written.
     void RegisterDumpSection(std::string name, std::function<nlohmann::json()> produce);
@@ -46,21 +44,10 @@ public:
     void SetClickResolver(ClickResolver resolver) { clickResolver = std::move(resolver); }
     std::optional<glm::vec2> ResolveClick(std::string_view name) const;
 
-    // Delivers a message as the native layer would (from its own thread). Set by the bridge.
-    using NativeInjector = std::function<void(const std::string& message)>;
-    void SetNativeInjector(NativeInjector injector) { nativeInjector = std::move(injector); }
-    bool InjectNative(const std::string& message) const;
-    // Every message the game sent to the native layer, in order (the bridge notes each one);
-    // the dump's "native" section.
-    void NoteNativeMessage(std::string message) { nativeMessages.push_back(std::move(message)); }
-    const std::vector<std::string>& NativeMessages() const { return nativeMessages; }
-
 private:
     std::map<std::string, CallInfo, std::less<>> calls;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections;
     ClickResolver clickResolver;
-    NativeInjector nativeInjector;
-    std::vector<std::string> nativeMessages;
 };
 
 }  // namespace engine

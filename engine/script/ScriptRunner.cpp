@@ -58,9 +58,9 @@ void ScriptRunner::Deliver(const ScriptEvent& e) {
             break;
         }
         case ScriptEvent::Kind::Native:
-            if (!registry.InjectNative(e.name)) {
-                Log::Infof("script: frame {}: no native layer to deliver a message to", e.frame);
-            }
+            // Nothing in a scripted run stands in for the native layer, so a message to be
+            // delivered from it is reported and dropped.
+            Log::Infof("script: frame {}: no native layer to deliver a message to", e.frame);
             break;
         case ScriptEvent::Kind::Dump: break;  // written after the frame
     }
@@ -123,7 +123,9 @@ void RegisterEngineDumpSections(Engine& engine, const CapturingLog* log) {
         for (const auto& [k, v] : Prefs::CurrentStore().All()) store[k] = v;
         return store;
     });
-    registry.RegisterDumpSection("native", [&registry] { return nlohmann::json(registry.NativeMessages()); });
+    // Messages the game sent to the native layer: none reach a scripted run's registry, so the
+    // section is an empty list; it stays so that every dump has the same members.
+    registry.RegisterDumpSection("native", [] { return nlohmann::json::array(); });
     if (log) {
         registry.RegisterDumpSection("log", [log] { return nlohmann::json(log->Lines()); });
     }

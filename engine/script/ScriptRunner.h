@@ -45,8 +45,8 @@ nlohmann::ordered_json StateDump(Engine& engine);
 // Writes a dump; false (logged) when the file cannot be written.
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file);
 
-// Registers the engine's own dump sections: "store" (every key), "native" (every message sent
-// to the native layer) and, with a capture, "log".
+// Registers the engine's own dump sections: "store" (every key), "native" (an empty list: no
+// message to the native layer reaches the registry) and, with a capture, "log".
 void RegisterEngineDumpSections(Engine& engine, const CapturingLog* log);
 
 }  // namespace engine
