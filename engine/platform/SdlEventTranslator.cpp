@@ -1,8 +1,14 @@
 #include "engine/platform/SdlEventTranslator.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace engine {
+
+static_assert(std::is_same_v<SDL_FingerID, int64_t>, "finger ids are kept as int64_t in the header");
 
 void SdlEventTranslator::SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     glm::vec2 w = glm::max(glm::vec2(windowSize), glm::vec2(1.0f));
@@ -18,7 +24,7 @@ void SdlEventTranslator::Push(PointerEvent::Kind kind, glm::vec2 position, int f
     input.PushPointer(e);
 }
 
-int SdlEventTranslator::FingerFor(SDL_FingerID sdlId, bool allocate) {
+int SdlEventTranslator::FingerFor(int64_t sdlId, bool allocate) {
     for (const Finger& f : fingers) {
         if (f.sdlId == sdlId)
             return f.id;

@@ -8,11 +8,14 @@
 
 #include "engine/input/Input.h"
 
-#include <SDL2/SDL.h>
-
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <vector>
+
+// SDL's event type; SDL itself stays in SdlEventTranslator.cpp (callers that make events
+// include SDL themselves).
+union SDL_Event;
 
 namespace engine {
 
@@ -30,14 +33,14 @@ public:
     int HeldFingers() const { return static_cast<int>(fingers.size()); }
 
 private:
-    int FingerFor(SDL_FingerID id, bool allocate);
+    int FingerFor(int64_t sdlId, bool allocate);  // sdlId: an SDL_FingerID
     void Push(PointerEvent::Kind kind, glm::vec2 position, int fingerId);
 
     InputSystem& input;
     glm::vec2 mouseScale{1.0f};  // drawable pixels per window unit
     glm::vec2 drawable{1.0f};
     struct Finger {
-        SDL_FingerID sdlId;
+        int64_t sdlId;  // SDL_FingerID
         int id;
         glm::vec2 position;
     };

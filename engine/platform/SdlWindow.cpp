@@ -4,6 +4,7 @@
 #include "engine/render/GraphicsContext.h"
 
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <string_view>
@@ -121,6 +122,14 @@ void SdlWindow::Close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
+}
+
+uint32_t SdlWindow::Id() const {
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
+void SdlWindow::Swap() {
+    SDL_GL_SwapWindow(window);
 }
 
 glm::ivec2 SdlWindow::WindowSize() const {

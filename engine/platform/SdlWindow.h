@@ -6,12 +6,15 @@
 #include "engine/platform/WindowGeometry.h"
 #include "engine/platform/WindowOptions.h"
 
-#include <SDL2/SDL.h>
-
 #include <glm/glm.hpp>
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
+
+// SDL's window type; SDL itself stays in SdlWindow.cpp.
+struct SDL_Window;
 
 namespace engine {
 
@@ -29,7 +32,7 @@ public:
     void Close();
     bool IsOpen() const { return window != nullptr; }
 
-    uint32_t Id() const { return window ? SDL_GetWindowID(window) : 0; }
+    uint32_t Id() const;
     glm::ivec2 WindowSize() const;
     glm::ivec2 DrawableSize() const;
     bool Fullscreen() const;
@@ -41,11 +44,11 @@ public:
     WindowGeometry Geometry() const;
     // Whether swaps wait for the display (false when the driver refuses).
     bool Vsync() const { return vsync; }
-    void Swap() { SDL_GL_SwapWindow(window); }
+    void Swap();
 
 private:
     SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    void* context = nullptr;  // the SDL_GLContext
     bool videoStarted = false;
     bool vsync = false;
     WindowGeometry windowed;

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/RendererState.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureFactory.h"
 
@@ -47,7 +48,7 @@ void SetBlend(RenderMode mode) {
 
 }  // namespace
 
-Renderer::Renderer(Engine& e) : engine(e) {
+Renderer::Renderer(Engine& e) : engine(e), state(std::make_unique<RendererState>()) {
     Start();
 }
 
@@ -58,11 +59,13 @@ bool Renderer::Start() {
         Log::Error("Renderer: no GL context is current; nothing will be drawn");
         return false;
     }
-    meshProgram = shaders::Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
-    particleProgram =
+    state->meshProgram = shaders::Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    state->particleProgram =
         shaders::Build("particle", shaders::kParticleVertex, shaders::kParticleFragment);
-    screenProgram = shaders::Build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
-    if (!meshProgram.Valid() || !particleProgram.Valid() || !screenProgram.Valid()) {
+    state->screenProgram =
+        shaders::Build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
+    if (!state->meshProgram.Valid() || !state->particleProgram.Valid() ||
+        !state->screenProgram.Valid()) {
         Log::Error("Renderer: shaders did not build; nothing will be drawn");
         Shutdown();
         return false;
@@ -70,40 +73,42 @@ bool Renderer::Start() {
     auto loc = [](const gl::Program& p, const char* name) {
         return glGetUniformLocation(p.Get(), name);
     };
-    GLuint mp = meshProgram.Get();
-    meshUniforms = {loc(meshProgram, "uViewProjection"),
-                    loc(meshProgram, "uUvTransform"),
-                    loc(meshProgram, "uTexture"),
-                    loc(meshProgram, "uColor"),
-                    loc(meshProgram, "uEmission"),
-                    loc(meshProgram, "uLightDirection"),
-                    loc(meshProgram, "uLightColor"),
-                    loc(meshProgram, "uAmbient"),
-                    loc(meshProgram, "uLit"),
-                    loc(meshProgram, "uCameraPosition"),
-                    loc(meshProgram, "uFog"),
-                    loc(meshProgram, "uFogColor")};
-    particleUniforms = {loc(particleProgram, "uViewProjection"),
-                        loc(particleProgram, "uCameraRight"), loc(particleProgram, "uCameraUp"),
-                        loc(particleProgram, "uTexture"), loc(particleProgram, "uTint")};
-    screenUniforms = {loc(screenProgram, "uScreenSize"), loc(screenProgram, "uTexture"),
-                      loc(screenProgram, "uAlphaMode")};
+    GLuint mp = state->meshProgram.Get();
+    state->meshUniforms = {loc(state->meshProgram, "uViewProjection"),
+                           loc(state->meshProgram, "uUvTransform"),
+                           loc(state->meshProgram, "uTexture"),
+                           loc(state->meshProgram, "uColor"),
+                           loc(state->meshProgram, "uEmission"),
+                           loc(state->meshProgram, "uLightDirection"),
+                           loc(state->meshProgram, "uLightColor"),
+                           loc(state->meshProgram, "uAmbient"),
+                           loc(state->meshProgram, "uLit"),
+                           loc(state->meshProgram, "uCameraPosition"),
+                           loc(state->meshProgram, "uFog"),
+                           loc(state->meshProgram, "uFogColor")};
+    state->particleUniforms = {
+        loc(state->particleProgram, "uViewProjection"), loc(state->particleProgram, "uCameraRight"),
+        loc(state->particleProgram, "uCameraUp"), loc(state->particleProgram, "uTexture"),
+        loc(state->particleProgram, "uTint")};
+    state->screenUniforms = {loc(state->screenProgram, "uScreenSize"),
+                             loc(state->screenProgram, "uTexture"),
+                             loc(state->screenProgram, "uAlphaMode")};
     glUseProgram(mp);
-    glUniform1i(meshUniforms.texture, 0);
-    glUseProgram(particleProgram.Get());
-    glUniform1i(particleUniforms.texture, 0);
-    glUseProgram(screenProgram.Get());
-    glUniform1i(screenUniforms.texture, 0);
+    glUniform1i(state->meshUniforms.texture, 0);
+    glUseProgram(state->particleProgram.Get());
+    glUniform1i(state->particleUniforms.texture, 0);
+    glUseProgram(state->screenProgram.Get());
+    glUniform1i(state->screenUniforms.texture, 0);
 
-    instanceBuffer = gl::MakeBuffer();
+    state->instanceBuffer = gl::MakeBuffer();
 
     // Particles: a unit quad as a strip, instanced.
-    particleVao = gl::MakeVertexArray();
-    particleCorners = gl::MakeBuffer();
-    particleInstances = gl::MakeBuffer();
-    glBindVertexArray(particleVao.Get());
+    state->particleVao = gl::MakeVertexArray();
+    state->particleCorners = gl::MakeBuffer();
+    state->particleInstances = gl::MakeBuffer();
+    glBindVertexArray(state->particleVao.Get());
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-    glBindBuffer(GL_ARRAY_BUFFER, particleCorners.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, state->particleCorners.Get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -113,12 +118,12 @@ bool Renderer::Start() {
     }
 
     // Overlay: interleaved screen vertices and 32-bit indices.
-    screenVao = gl::MakeVertexArray();
-    screenVertices = gl::MakeBuffer();
-    screenIndices = gl::MakeBuffer();
-    glBindVertexArray(screenVao.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, screenVertices.Get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIndices.Get());
+    state->screenVao = gl::MakeVertexArray();
+    state->screenVertices = gl::MakeBuffer();
+    state->screenIndices = gl::MakeBuffer();
+    glBindVertexArray(state->screenVao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, state->screenVertices.Get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->screenIndices.Get());
     const GLsizei stride = sizeof(ScreenVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
@@ -158,17 +163,18 @@ void Renderer::Shutdown() {
     if (ready)
         engine.RemoveSystem(this);
     ready = false;
-    meshProgram.Reset();
-    particleProgram.Reset();
-    screenProgram.Reset();
-    instanceBuffer.Reset();
-    particleVao.Reset();
-    particleCorners.Reset();
-    particleInstances.Reset();
-    screenVao.Reset();
-    screenVertices.Reset();
-    screenIndices.Reset();
-    instanceCapacity = particleCapacity = screenVertexCapacity = screenIndexCapacity = 0;
+    state->meshProgram.Reset();
+    state->particleProgram.Reset();
+    state->screenProgram.Reset();
+    state->instanceBuffer.Reset();
+    state->particleVao.Reset();
+    state->particleCorners.Reset();
+    state->particleInstances.Reset();
+    state->screenVao.Reset();
+    state->screenVertices.Reset();
+    state->screenIndices.Reset();
+    state->instanceCapacity = state->particleCapacity = state->screenVertexCapacity =
+        state->screenIndexCapacity = 0;
     white.reset();
     particleDot.reset();
 }
@@ -181,16 +187,17 @@ void Renderer::Render() {
     current = {};
     inFrame = true;
     const auto& cameras = RenderScene::Of(engine).cameras.Items();
-    cameraOrder.assign(cameras.begin(), cameras.end());
-    std::sort(cameraOrder.begin(), cameraOrder.end(), [](const Camera* a, const Camera* b) {
-        bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
-        if (at != bt)
-            return at;
-        if (a->depth != b->depth)
-            return a->depth < b->depth;
-        return a->Serial() < b->Serial();
-    });
-    bool screenCamera = std::any_of(cameraOrder.begin(), cameraOrder.end(),
+    state->cameraOrder.assign(cameras.begin(), cameras.end());
+    std::sort(state->cameraOrder.begin(), state->cameraOrder.end(),
+              [](const Camera* a, const Camera* b) {
+                  bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
+                  if (at != bt)
+                      return at;
+                  if (a->depth != b->depth)
+                      return a->depth < b->depth;
+                  return a->Serial() < b->Serial();
+              });
+    bool screenCamera = std::any_of(state->cameraOrder.begin(), state->cameraOrder.end(),
                                     [](const Camera* c) { return !c->targetTexture; });
     if (!screenCamera) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -199,19 +206,19 @@ void Renderer::Render() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : cameraOrder)
+    for (Camera* c : state->cameraOrder)
         DrawCamera(*c);
 }
 
 void Renderer::AfterGui() {
     if (!ready)
         return;
-    overlay.Clear();
+    state->overlay.Clear();
     const int w = Screen::Width(), h = Screen::Height();
     for (OverlaySource* source : RenderScene::Of(engine).Overlays()) {
-        source->AppendOverlay(overlay, w, h);
+        source->AppendOverlay(state->overlay, w, h);
     }
-    DrawOverlay(overlay, w, h);
+    DrawOverlay(state->overlay, w, h);
     last = current;
     inFrame = false;
 }
@@ -252,41 +259,43 @@ void Renderer::DrawCamera(Camera& camera) {
 
     const RenderScene& scene = RenderScene::Of(engine);
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    drawList.Build(scene, camera, aspect);
-    current.culled += static_cast<uint32_t>(drawList.culled);
-    Stream(GL_ARRAY_BUFFER, instanceBuffer.Get(), instanceCapacity, drawList.instances.data(),
-           drawList.instances.size() * sizeof(glm::mat4));
-    if (!drawList.particles.empty()) {
-        Stream(GL_ARRAY_BUFFER, particleInstances.Get(), particleCapacity,
-               drawList.particles.data(), drawList.particles.size() * sizeof(ParticleInstance));
+    state->drawList.Build(scene, camera, aspect);
+    current.culled += static_cast<uint32_t>(state->drawList.culled);
+    Stream(GL_ARRAY_BUFFER, state->instanceBuffer.Get(), state->instanceCapacity,
+           state->drawList.instances.data(), state->drawList.instances.size() * sizeof(glm::mat4));
+    if (!state->drawList.particles.empty()) {
+        Stream(GL_ARRAY_BUFFER, state->particleInstances.Get(), state->particleCapacity,
+               state->drawList.particles.data(),
+               state->drawList.particles.size() * sizeof(ParticleInstance));
     }
 
     const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     const glm::vec3 eye = camera.GetTransform().Position();
-    glUseProgram(meshProgram.Get());
-    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUseProgram(state->meshProgram.Get());
+    glUniformMatrix4fv(state->meshUniforms.viewProjection, 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
     const Light* light = Light::Main();
     glm::vec3 lightDir = light ? light->Direction() : glm::vec3(0, -1, 0);
     glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.0f);
-    glUniform3fv(meshUniforms.lightDirection, 1, glm::value_ptr(lightDir));
-    glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(scene.ambientLight));
-    glUniform3fv(meshUniforms.cameraPosition, 1, glm::value_ptr(eye));
-    glUniform3f(meshUniforms.fog, scene.fogStart, scene.fogEnd, scene.fog ? 1.0f : 0.0f);
-    glUniform3fv(meshUniforms.fogColor, 1, glm::value_ptr(scene.fogColor));
+    glUniform3fv(state->meshUniforms.lightDirection, 1, glm::value_ptr(lightDir));
+    glUniform3fv(state->meshUniforms.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(state->meshUniforms.ambient, 1, glm::value_ptr(scene.ambientLight));
+    glUniform3fv(state->meshUniforms.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3f(state->meshUniforms.fog, scene.fogStart, scene.fogEnd, scene.fog ? 1.0f : 0.0f);
+    glUniform3fv(state->meshUniforms.fogColor, 1, glm::value_ptr(scene.fogColor));
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    DrawMeshBatches(drawList.opaque, 0, drawList.opaque.size());
+    DrawMeshBatches(state->drawList.opaque, 0, state->drawList.opaque.size());
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const BlendedDraw& step : drawList.blended) {
+    for (const BlendedDraw& step : state->drawList.blended) {
         if (step.particles) {
-            DrawParticleBatch(drawList.particleBatches[step.index], camera);
+            DrawParticleBatch(state->drawList.particleBatches[step.index], camera);
         } else {
-            glUseProgram(meshProgram.Get());
-            DrawMeshBatches(drawList.transparent, step.index, 1);
+            glUseProgram(state->meshProgram.Get());
+            DrawMeshBatches(state->drawList.transparent, step.index, 1);
         }
     }
     glDepthMask(GL_TRUE);
@@ -315,7 +324,7 @@ void Renderer::DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t ind
         }
         const GpuMesh& g = *b.mesh->Gpu();
         glBindVertexArray(g.vao.Get());
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Get());
+        glBindBuffer(GL_ARRAY_BUFFER, state->instanceBuffer.Get());
         for (GLuint c = 0; c < 4; ++c) {
             glVertexAttribPointer(
                 GpuMesh::kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -329,11 +338,11 @@ void Renderer::DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t ind
 }
 
 void Renderer::BindMaterial(const Material& m) {
-    glUniform4fv(meshUniforms.color, 1, glm::value_ptr(m.color));
-    glUniform3fv(meshUniforms.emission, 1, glm::value_ptr(m.emission));
-    glUniform4f(meshUniforms.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
+    glUniform4fv(state->meshUniforms.color, 1, glm::value_ptr(m.color));
+    glUniform3fv(state->meshUniforms.emission, 1, glm::value_ptr(m.emission));
+    glUniform4f(state->meshUniforms.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
                 m.mainTextureOffset.x, m.mainTextureOffset.y);
-    glUniform1f(meshUniforms.lit, m.lit ? 1.0f : 0.0f);
+    glUniform1f(state->meshUniforms.lit, m.lit ? 1.0f : 0.0f);
     BindTexture(m.mainTexture.get(), *white);
     if (m.twoSided) {
         glDisable(GL_CULL_FACE);
@@ -351,24 +360,24 @@ void Renderer::BindMaterial(const Material& m) {
 }
 
 void Renderer::DrawParticleBatch(const ParticleBatch& batch, const Camera& camera) {
-    glUseProgram(particleProgram.Get());
+    glUseProgram(state->particleProgram.Get());
     const glm::mat4 viewProjection = camera.ViewProjection();
-    glUniformMatrix4fv(particleUniforms.viewProjection, 1, GL_FALSE,
+    glUniformMatrix4fv(state->particleUniforms.viewProjection, 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
     glm::vec3 right = camera.GetTransform().Right(), up = camera.GetTransform().Up();
-    glUniform3fv(particleUniforms.cameraRight, 1, glm::value_ptr(right));
-    glUniform3fv(particleUniforms.cameraUp, 1, glm::value_ptr(up));
+    glUniform3fv(state->particleUniforms.cameraRight, 1, glm::value_ptr(right));
+    glUniform3fv(state->particleUniforms.cameraUp, 1, glm::value_ptr(up));
     const Material* m = batch.material;
     glm::vec4 tint = m ? m->color : glm::vec4(1.0f);
-    glUniform4fv(particleUniforms.tint, 1, glm::value_ptr(tint));
+    glUniform4fv(state->particleUniforms.tint, 1, glm::value_ptr(tint));
     BindTexture(m && m->mainTexture ? m->mainTexture.get() : particleDot.get(), *white);
     SetBlend(m ? (m->renderMode == RenderMode::Opaque ? RenderMode::Transparent : m->renderMode)
                : RenderMode::Additive);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    glBindVertexArray(particleVao.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, particleInstances.Get());
+    glBindVertexArray(state->particleVao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, state->particleInstances.Get());
     const GLsizei stride = sizeof(ParticleInstance);
     size_t base = batch.firstInstance * sizeof(ParticleInstance);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
@@ -392,18 +401,19 @@ void Renderer::DrawOverlay(const ScreenDrawList& list, int w, int h) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_BLEND);
     SetBlend(RenderMode::Transparent);
-    glUseProgram(screenProgram.Get());
-    glUniform2f(screenUniforms.screenSize, static_cast<float>(w), static_cast<float>(h));
-    glBindVertexArray(screenVao.Get());
-    Stream(GL_ARRAY_BUFFER, screenVertices.Get(), screenVertexCapacity, list.vertices.data(),
-           list.vertices.size() * sizeof(ScreenVertex));
-    Stream(GL_ELEMENT_ARRAY_BUFFER, screenIndices.Get(), screenIndexCapacity, list.indices.data(),
-           list.indices.size() * sizeof(uint32_t));
+    glUseProgram(state->screenProgram.Get());
+    glUniform2f(state->screenUniforms.screenSize, static_cast<float>(w), static_cast<float>(h));
+    glBindVertexArray(state->screenVao.Get());
+    Stream(GL_ARRAY_BUFFER, state->screenVertices.Get(), state->screenVertexCapacity,
+           list.vertices.data(), list.vertices.size() * sizeof(ScreenVertex));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, state->screenIndices.Get(), state->screenIndexCapacity,
+           list.indices.data(), list.indices.size() * sizeof(uint32_t));
     for (const ScreenBatch& b : list.batches) {
         if (b.indexCount == 0)
             continue;
         BindTexture(b.texture, *white);
-        glUniform1f(screenUniforms.alphaMode, b.mode == ScreenTextureMode::Alpha ? 1.0f : 0.0f);
+        glUniform1f(state->screenUniforms.alphaMode,
+                    b.mode == ScreenTextureMode::Alpha ? 1.0f : 0.0f);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        gl::Offset(b.firstIndex * sizeof(uint32_t)));
         CountDraw(b.indexCount / 3);

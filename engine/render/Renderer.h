@@ -9,10 +9,7 @@
 // labels) on top. The draw-call counter covers both.
 
 #include "engine/core/Engine.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/GlObjects.h"
 #include "engine/render/RenderStats.h"
-#include "engine/render/ScreenDrawList.h"
 
 #include <memory>
 #include <vector>
@@ -23,7 +20,11 @@ class Camera;
 class Material;
 class Mesh;
 class RenderTexture;
+struct ScreenDrawList;
 class Texture;
+struct MeshBatch;
+struct ParticleBatch;
+struct RendererState;
 
 class Renderer : public EngineService, public EngineSystem {
 public:
@@ -76,37 +77,10 @@ private:
     RenderStats current;
     RenderStats last;
 
-    gl::Program meshProgram;
-    gl::Program particleProgram;
-    gl::Program screenProgram;
-    struct {
-        GLint viewProjection, uvTransform, texture, color, emission, lightDirection, lightColor,
-            ambient, lit, cameraPosition, fog, fogColor;
-    } meshUniforms{};
-    struct {
-        GLint viewProjection, cameraRight, cameraUp, texture, tint;
-    } particleUniforms{};
-    struct {
-        GLint screenSize, texture, alphaMode;
-    } screenUniforms{};
-
-    gl::Buffer instanceBuffer;
-    size_t instanceCapacity = 0;  // bytes
-    gl::VertexArray particleVao;
-    gl::Buffer particleCorners;
-    gl::Buffer particleInstances;
-    size_t particleCapacity = 0;  // bytes
-    gl::VertexArray screenVao;
-    gl::Buffer screenVertices;
-    gl::Buffer screenIndices;
-    size_t screenVertexCapacity = 0;
-    size_t screenIndexCapacity = 0;
-
     std::unique_ptr<Texture> white;
     std::unique_ptr<Texture> particleDot;
-    DrawList drawList;
-    ScreenDrawList overlay;
-    std::vector<Camera*> cameraOrder;
+    // GL objects and per-frame lists (RendererState.h, internal).
+    std::unique_ptr<RendererState> state;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererState.h"
 
 #include <algorithm>
 
