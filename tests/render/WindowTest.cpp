@@ -11,6 +11,7 @@
 #include "engine/ui/Ui.h"
 #include "tests/support/EngineHarness.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
