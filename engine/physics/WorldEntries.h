@@ -37,6 +37,11 @@ struct WorldEntry {
     bool empty = false;    // body: no solid collider, touches nothing
 };
 
+// The record behind a collision object of the world (its user pointer).
+inline WorldEntry* EntryOf(const btCollisionObject* object) {
+    return static_cast<WorldEntry*>(object->getUserPointer());
+}
+
 struct ColliderProxy : WorldEntry {
     ColliderProxy() : WorldEntry(Kind::Collider) {}
 

@@ -1,0 +1,93 @@
+// PhysicsWorldImpl: the static groups, one compound collision object per parent and layer
+// holding the solid static colliders below it.
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/WorldFrame.h"
+
+#include <algorithm>
+
+namespace engine::physics_detail {
+
+// ---- static groups ----
+
+StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
+    const std::pair<uint64_t, int> key(parent.Serial(), layer);
+    if (auto it = groupsByKey.find(key); it != groupsByKey.end())
+        return *it->second;
+    auto g = std::make_unique<StaticGroup>();
+    g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
+    g->parentSerial = parent.Serial();
+    g->layer = layer;
+    g->compound = std::unique_ptr<btCompoundShape>(new btCompoundShape());
+    g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
+    g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
+    g->object->setCollisionShape(g->compound.get());
+    g->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    g->object->forceActivationState(ISLAND_SLEEPING);
+    const Frame f = FrameOf(parent, glm::vec3(0));
+    g->origin = f.origin;
+    g->rotation = f.rotation;
+    g->scale = f.scale;
+    g->seenVersion = parent.WorldVersion();
+    g->index = groups.size();
+    StaticGroup& made = *g;
+    groupsByKey.emplace(key, g.get());
+    groups.push_back(std::move(g));
+    return made;
+}
+
+void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
+    StaticGroup& g = *p.group;
+    p.group = nullptr;
+    const auto i = static_cast<size_t>(std::find(g.children.begin(), g.children.end(), &p) -
+                                       g.children.begin());
+    // Bullet moves the last child into the gap; the list mirrors it.
+    g.compound->removeChildShapeByIndex(static_cast<int>(i));
+    g.children[i] = g.children.back();
+    g.children.pop_back();
+    g.childrenDirty = true;
+    if (!g.children.empty())
+        return;
+    if (g.inWorld)
+        world.removeCollisionObject(g.object.get());
+    groupsByKey.erase({g.parentSerial, g.layer});
+    const size_t at = g.index;
+    if (at + 1 != groups.size()) {
+        groups[at] = std::move(groups.back());
+        groups[at]->index = at;
+    }
+    groups.pop_back();  // destroys g
+}
+
+void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {
+    const Transform* parent = g.parent.Get();
+    if (!parent || parent->WorldVersion() == g.seenVersion)
+        return;
+    const Frame f = FrameOf(*parent, glm::vec3(0));
+    g.origin = f.origin;
+    g.rotation = f.rotation;
+    g.seenVersion = parent->WorldVersion();
+    if (f.scale != g.scale) {
+        // The children's poses in the parent's frame and their sizes scale with it.
+        g.scale = f.scale;
+        for (ColliderProxy* c : g.children)
+            c->frameDirty = true;
+    }
+    g.object->setWorldTransform(ToBt(g.origin, g.rotation));
+    g.boundsDirty = true;
+}
+
+void PhysicsWorldImpl::FinishGroup(StaticGroup& g) {
+    if (g.childrenDirty) {
+        g.compound->recalculateLocalAabb();
+        g.childrenDirty = false;
+        g.boundsDirty = true;
+    }
+    if (g.boundsDirty && g.inWorld) {
+        world.updateSingleAabb(g.object.get());
+        g.boundsDirty = false;
+    }
+}
+
+}  // namespace engine::physics_detail

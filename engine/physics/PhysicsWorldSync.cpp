@@ -1,0 +1,343 @@
+// PhysicsWorldImpl: colliders and rigid bodies into the Bullet world before a step (placing
+// each collider's shape, rebuilding and moving bodies) and dynamic bodies' poses back to their
+// transforms after it.
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WorldFrame.h"
+
+#include <algorithm>
+
+namespace engine::physics_detail {
+
+// ---- placing colliders ----
+
+void PhysicsWorldImpl::Detach(ColliderProxy& p) {
+    if (p.body) {
+        BodyProxy& b = *p.body;
+        std::erase(b.children, &p);
+        // The compound must never keep a shape its collider is about to drop.
+        TakeOutOfWorld(b);
+        p.body = nullptr;
+    }
+    if (p.group)
+        RemoveFromGroup(p);
+    if (p.inWorld) {
+        world.removeCollisionObject(p.object.get());
+        p.inWorld = false;
+    }
+    p.attachDirty = true;
+}
+
+void PhysicsWorldImpl::Attach(ColliderProxy& p) {
+    p.attachDirty = false;
+    if (!p.shape.Valid()) {
+        if (!p.reportedNoShape) {
+            Log::Errorf(
+                "Collider on '{}': its shape is empty, flat or not finite; it touches nothing",
+                p.owner->name);
+            p.reportedNoShape = true;
+        }
+        return;
+    }
+    BodyProxy* b = p.trigger ? nullptr : p.ownerBody;
+    if (b) {
+        TakeOutOfWorld(*b);
+        b->children.push_back(&p);
+        p.body = b;
+        return;
+    }
+    RefreshFrame(p);
+    if (!p.trigger && p.parent) {
+        StaticGroup& g = GroupFor(*p.parent, p.layer);
+        g.compound->addChildShape(InGroup(p, g), p.shape.Get());
+        g.children.push_back(&p);
+        g.childrenDirty = true;
+        p.group = &g;
+        if (!g.inWorld) {
+            g.object->setWorldTransform(ToBt(g.origin, g.rotation));
+            world.addCollisionObject(g.object.get(), btBroadphaseProxy::AllFilter,
+                                     btBroadphaseProxy::AllFilter);
+            g.inWorld = true;
+        }
+        return;
+    }
+    if (!p.object) {
+        p.object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
+        p.object->setUserPointer(static_cast<WorldEntry*>(&p));
+    }
+    p.object->setCollisionShape(p.shape.Get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (p.trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    p.object->setCollisionFlags(flags);
+    p.object->setWorldTransform(ToBt(p.origin, p.rotation));
+    // Triggers stay awake for the contact tests; solid statics sleep (see the constructor).
+    p.object->forceActivationState(p.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+    world.addCollisionObject(p.object.get(), btBroadphaseProxy::AllFilter,
+                             btBroadphaseProxy::AllFilter);
+    p.inWorld = true;
+}
+
+void PhysicsWorldImpl::UpdateStandalonePose(ColliderProxy& p) {
+    p.object->setWorldTransform(ToBt(p.origin, p.rotation));
+    world.updateSingleAabb(p.object.get());
+}
+
+int PhysicsWorldImpl::CheckedLayer(int layer, bool& reported, const SceneObject& owner,
+                                   const char* what) {
+    if (layer >= 0 && layer < PhysicsWorld::kLayerCount)
+        return layer;
+    if (!reported) {
+        Log::Errorf("{} on '{}': layer {} is outside 0..31; using layer 0", what, owner.name,
+                    layer);
+        reported = true;
+    }
+    return 0;
+}
+
+void PhysicsWorldImpl::RefreshFrame(ColliderProxy& p) {
+    const Transform& t = *p.transform;
+    const Frame f = FrameOf(t, p.collider->center);
+    p.origin = f.origin;
+    p.rotation = f.rotation;
+    p.scale = f.scale;
+    p.center = p.collider->center;
+    p.parent = t.Parent();
+    p.localPosition = t.LocalPosition();
+    p.localRotation = t.LocalRotation();
+    p.localScale = t.LocalScale();
+    p.seenVersion = t.WorldVersion();
+    p.frameDirty = false;
+}
+
+void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
+    Collider& c = *p.collider;
+    const Transform& t = *p.transform;
+    const bool centerChanged = c.center != p.center;
+    bool poseChanged = false;
+    if (t.WorldVersion() != p.seenVersion || centerChanged || p.frameDirty) {
+        // With the same local pose under the same parent only ancestors moved, and the
+        // collider's group carries it.
+        const bool carried = p.group && !centerChanged && !p.frameDirty && t.Parent() &&
+                             t.Parent()->Serial() == p.group->parentSerial &&
+                             t.LocalPosition() == p.localPosition &&
+                             t.LocalRotation() == p.localRotation && t.LocalScale() == p.localScale;
+        p.seenVersion = t.WorldVersion();
+        if (!carried) {
+            RefreshFrame(p);
+            poseChanged = true;
+        }
+    }
+    const ColliderGeometry geometry = c.Geometry(p.scale);
+    const int layer = CheckedLayer(p.owner->layer, p.reportedLayer, *p.owner, "Collider");
+    const bool newShape = !p.built || !(geometry == p.geometry);
+    const bool regroup =
+        poseChanged && p.group && (!t.Parent() || t.Parent()->Serial() != p.group->parentSerial);
+    if (newShape || p.attachDirty || c.isTrigger != p.trigger || layer != p.layer || regroup ||
+        (centerChanged && p.body)) {
+        Detach(p);
+        if (newShape) {
+            p.shape = shapes.Build(geometry);
+            p.geometry = geometry;
+            p.built = true;
+        }
+        p.trigger = c.isTrigger;
+        p.layer = layer;
+        Attach(p);
+        return;
+    }
+    if (!poseChanged)
+        return;
+    if (p.inWorld) {
+        UpdateStandalonePose(p);
+    } else if (p.group) {
+        StaticGroup& g = *p.group;
+        const auto i = std::find(g.children.begin(), g.children.end(), &p) - g.children.begin();
+        g.compound->updateChildTransform(static_cast<int>(i), InGroup(p, g), false);
+        g.childrenDirty = true;
+    }
+}
+
+// ---- bodies ----
+
+void PhysicsWorldImpl::TakeOutOfWorld(BodyProxy& b) {
+    if (b.inWorld) {
+        world.removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    while (b.compound->getNumChildShapes() > 0) {
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    }
+    b.rebuild = true;
+}
+
+void PhysicsWorldImpl::RebuildBody(BodyProxy& b) {
+    TakeOutOfWorld(b);
+    btRigidBody& body = *b.body;
+    for (ColliderProxy* c : b.children) {
+        const btTransform local(btQuaternion::getIdentity(),
+                                ToBt(b.scale * (c->center - b.centerOfMass)));
+        b.compound->addChildShape(local, c->shape.Get());
+    }
+    b.compound->recalculateLocalAabb();
+    b.empty = b.children.empty();
+    b.dynamic = !b.kinematic;
+    body.setCollisionShape(b.compound.get());
+    if (b.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        // Without colliders the inertia is a unit cube's; it only matters for impulses.
+        btVector3 inertia(b.mass / 6, b.mass / 6, b.mass / 6);
+        if (!b.empty)
+            b.compound->calculateLocalInertia(b.mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(b.mass, inertia);
+        if (body.getActivationState() == DISABLE_DEACTIVATION)
+            body.forceActivationState(ACTIVE_TAG);
+    }
+    body.updateInertiaTensor();
+    body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+    world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.rebuild = false;
+}
+
+void PhysicsWorldImpl::SyncBody(BodyProxy& b) {
+    Rigidbody& rb = *b.rigidbody;
+    const Transform& t = b.owner->GetTransform();
+    btRigidBody& body = *b.body;
+
+    float mass = rb.mass;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        if (!b.reportedMass) {
+            Log::Errorf("Rigidbody on '{}': mass {} is not a positive number; using 1",
+                        b.owner->name, mass);
+            b.reportedMass = true;
+        }
+        mass = 1;
+    }
+    const int layer = CheckedLayer(b.owner->layer, b.reportedLayer, *b.owner, "Rigidbody");
+    bool rebuild = b.rebuild || mass != b.mass || rb.isKinematic != b.kinematic ||
+                   rb.centerOfMass != b.centerOfMass || layer != b.layer;
+    bool teleport = rebuild;
+    bool movedByGame = false;
+    Frame f;
+    if (t.WorldVersion() != b.seenVersion || rebuild) {
+        f = FrameOf(t, rb.centerOfMass);
+        b.seenVersion = t.WorldVersion();
+        // The pose the last step wrote, with only the scale changed (a piece shrinking as it
+        // flies): the centre of mass keeps its course and the origin follows at write-back.
+        const bool poseKept = !b.kinematic && b.written && t.Position() == b.writtenPosition &&
+                              f.rotation == b.writtenRotation;
+        movedByGame = !poseKept;
+        teleport = teleport || movedByGame;
+        if (f.scale != b.scale) {
+            if (!b.children.empty())
+                rebuild = teleport = true;  // the compound's children sit at scaled offsets
+            b.scale = f.scale;
+        }
+    }
+    if (rebuild) {
+        b.mass = mass;
+        b.kinematic = rb.isKinematic;
+        b.centerOfMass = rb.centerOfMass;
+        b.layer = layer;
+        b.gravity = rb.useGravity;
+        RebuildBody(b);
+    }
+    if (rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+        if (!b.kinematic)
+            body.activate(true);
+    }
+    if (teleport) {
+        const btTransform pose = ToBt(f.origin, f.rotation);
+        body.setWorldTransform(pose);
+        // A kinematic body keeps its previous pose there: Bullet derives its velocity from it.
+        if (!b.kinematic || rebuild)
+            body.setInterpolationWorldTransform(pose);
+        if (movedByGame && !b.kinematic)
+            body.activate(true);  // a moved body wakes up
+        world.updateSingleAabb(&body);
+    }
+    if (b.kinematic)
+        return;
+    if (rb.velocity != b.syncedVelocity) {
+        if (!Finite(rb.velocity)) {
+            Log::Errorf("Rigidbody on '{}': velocity is not finite; kept the previous one",
+                        b.owner->name);
+            rb.velocity = Finite(b.syncedVelocity) ? b.syncedVelocity : glm::vec3(0);
+        }
+        body.activate(true);
+        body.setLinearVelocity(ToBt(rb.velocity));
+        b.syncedVelocity = rb.velocity;
+    }
+    if (rb.angularVelocity != b.syncedAngularVelocity) {
+        if (!Finite(rb.angularVelocity)) {
+            Log::Errorf("Rigidbody on '{}': angular velocity is not finite; kept the previous one",
+                        b.owner->name);
+            rb.angularVelocity =
+                Finite(b.syncedAngularVelocity) ? b.syncedAngularVelocity : glm::vec3(0);
+        }
+        body.activate(true);
+        body.setAngularVelocity(ToBt(rb.angularVelocity));
+        b.syncedAngularVelocity = rb.angularVelocity;
+    }
+}
+
+void PhysicsWorldImpl::WriteBack(BodyProxy& b) {
+    if (!b.inWorld || b.kinematic)
+        return;
+    const btRigidBody& body = *b.body;
+    Rigidbody& rb = *b.rigidbody;
+    if (body.isActive()) {
+        const btTransform& pose = body.getWorldTransform();
+        const glm::quat q = ToGlm(pose.getRotation());
+        const glm::vec3 position = ToGlm(pose.getOrigin()) - q * (b.scale * b.centerOfMass);
+        Transform& t = b.owner->GetTransform();
+        t.SetPositionAndRotation(position, q);
+        b.seenVersion = t.WorldVersion();
+        b.writtenPosition = t.Position();
+        b.writtenRotation = t.Rotation();
+        b.written = true;
+    }
+    rb.velocity = b.syncedVelocity = ToGlm(body.getLinearVelocity());
+    rb.angularVelocity = b.syncedAngularVelocity = ToGlm(body.getAngularVelocity());
+}
+
+void PhysicsWorldImpl::StopMotion(BodyProxy& b, bool sleep) {
+    Rigidbody& rb = *b.rigidbody;
+    rb.velocity = rb.angularVelocity = glm::vec3(0);
+    b.syncedVelocity = b.syncedAngularVelocity = glm::vec3(0);
+    btRigidBody& body = *b.body;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    if (b.kinematic)
+        return;
+    if (sleep) {
+        body.forceActivationState(ISLAND_SLEEPING);
+    } else {
+        body.activate(true);
+    }
+}
+
+void PhysicsWorldImpl::WakeUp(BodyProxy& b) {
+    if (!b.kinematic)
+        b.body->activate(true);
+}
+
+bool PhysicsWorldImpl::IsSleeping(const BodyProxy& b) const {
+    return !b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+}  // namespace engine::physics_detail
