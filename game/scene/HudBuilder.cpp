@@ -102,12 +102,13 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     constexpr float kBadgeX = kProgressWidth * 0.5f + 26.0f;
     engine::Image& current = Picture("currentLevel", root, kTopCentre, {-kBadgeX, kRowY},
                                      {kBadge, kBadge}, disc, kProgress);
-    player.currentLevelLabel = &TextElement("currentLevelLabel", current.GetTransform(), {0.5f, 0.5f},
-                                      {0.0f, 0.0f}, {kBadge, kBadge}, "1", 16, kInk);
+    player.currentLevelLabel =
+        &TextElement("currentLevelLabel", current.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                     {kBadge, kBadge}, "1", 16, kInk);
     engine::Image& next =
         Picture("nextLevel", root, kTopCentre, {kBadgeX, kRowY}, {kBadge, kBadge}, disc, kWhite);
     player.nextLevelLabel = &TextElement("nextLevelLabel", next.GetTransform(), {0.5f, 0.5f},
-                                   {0.0f, 0.0f}, {kBadge, kBadge}, "2", 16, kInk);
+                                         {0.0f, 0.0f}, {kBadge, kBadge}, "2", 16, kInk);
     engine::Image& track = Picture("progress", root, kTopCentre, {0.0f, kRowY},
                                    {kProgressWidth, 14.0f}, rounded, kTrack);
     // The fill grows from the bar's left end; the tower sets its width, 180 when full.
@@ -117,22 +118,22 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     fill.GetRectTransform()->SetAnchoredPosition({0.0f, 0.0f});
     hud.fill = &fill.Owner();
     hud.percentLabel = &TextElement("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
-                              {kProgressWidth, 20.0f}, "0% 完成率", 12, kWhite)
+                                    {kProgressWidth, 20.0f}, "0% 完成率", 12, kWhite)
                             .Owner();
 
     // The score of a normal level.
     SceneObject& normalView = UiKit::Panel("normalView", root);
     player.normalView = &normalView;
-    player.scoreLabel = &TextElement("scoreLabel", normalView.GetTransform(), kTopCentre, {0.0f, -96.0f},
-                               {240.0f, 52.0f}, "0", 44, kWhite);
-    player.bestLabel = &TextElement("bestLabel", normalView.GetTransform(), kTopCentre, {0.0f, -142.0f},
-                              {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
+    player.scoreLabel = &TextElement("scoreLabel", normalView.GetTransform(), kTopCentre,
+                                     {0.0f, -96.0f}, {240.0f, 52.0f}, "0", 44, kWhite);
+    player.bestLabel = &TextElement("bestLabel", normalView.GetTransform(), kTopCentre,
+                                    {0.0f, -142.0f}, {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
 
     // The countdown of a bonus level.
     SceneObject& timerView = UiKit::Panel("timerView", root);
     player.timerView = &timerView;
-    player.timerText = &TextElement("timerText", timerView.GetTransform(), kTopCentre, {0.0f, -102.0f},
-                              {200.0f, 48.0f}, "00:30", 40, kWhite);
+    player.timerText = &TextElement("timerText", timerView.GetTransform(), kTopCentre,
+                                    {0.0f, -102.0f}, {200.0f, 48.0f}, "00:30", 40, kWhite);
     engine::Image& gauge = Picture("timerGauge", timerView.GetTransform(), kTopCentre,
                                    {0.0f, -134.0f}, {160.0f, 10.0f}, rounded, kTrack);
     engine::Image& timerFill = Picture("timerFill", gauge.GetTransform(), {0.5f, 0.5f},
@@ -145,12 +146,12 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
 
     // Coins, top right.
     Picture("coin", root, kTopRight, {-22.0f, -22.0f}, {20.0f, 20.0f}, disc, kCoin);
-    player.coinsLabel = &TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f}, {80.0f, 24.0f}, "0",
-                               18, kWhite, TextAnchor::MiddleRight);
+    player.coinsLabel = &TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f},
+                                     {80.0f, 24.0f}, "0", 18, kWhite, TextAnchor::MiddleRight);
 
     // The popup template: copies rise and fade by themselves.
     engine::Text& income = TextElement("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
-                                 {160.0f, 36.0f}, "+1", 28, kProgress);
+                                       {160.0f, 36.0f}, "+1", 28, kProgress);
     income.Owner().AddComponent<IncomePopup>();
     income.Owner().SetActive(false);
     player.scoreIncomeTemplate = &income;
@@ -158,8 +159,8 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     // The speech bubble beside the hero, near the end of the opening camera sequence.
     engine::Image& bubble =
         Picture("bubble", root, {0.5f, 0.5f}, {70.0f, 40.0f}, {64.0f, 44.0f}, rounded, kWhite);
-    TextElement("bubbleText", bubble.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 44.0f}, "!!", 24,
-          kInk);
+    TextElement("bubbleText", bubble.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 44.0f},
+                "!!", 24, kInk);
     bubble.Owner().SetActive(false);
     player.bubble = &bubble.Owner();
     return hud;
