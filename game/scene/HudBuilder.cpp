@@ -2,6 +2,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
+#include "game/data/GameConfig.h"
 #include "game/hero/IncomePopup.h"
 #include "game/hero/Player.h"
 #include "game/scene/UiKit.h"
@@ -84,7 +85,9 @@ engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 an
 }  // namespace
 
 HudBuilder::Hud HudBuilder::Build(Player& player) {
-    // The config's level records follow the hero's introduction flag (GameConfig::GetLevel).
+    // The level records follow the hero's introduction flag (GameConfig::GetLevel). The config
+    // cannot ask the hero itself (the hero depends on it), so the scene wires the question
+    // here, where it wires the hero's fields.
     GameConfig::introPlayed = [] {
         const Player* hero = Player::instance.Get();
         return hero && hero->isIntro;
