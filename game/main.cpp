@@ -1,9 +1,7 @@
 // The ringfall binary: parses the command line, sets up the engine and runs it.
 
 #include "engine/core/Core.h"
-#include "engine/script/DebugRegistry.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioRecording.h"
 #include "engine/script/HeadlessRunner.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
@@ -11,10 +9,10 @@
 #include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
-#include "game/scene/GameContent.h"
-#include "game/scene/ObjectsDump.h"
+#include "game/debug/GameDumpSections.h"
+#include "game/debug/TowerDump.h"
+#include "game/prefabs/GameContent.h"
 #include "game/scene/SampleScene.h"
-#include "game/scene/TowerDump.h"
 #include "game/tower/Level.h"
 
 #include <CLI/CLI.hpp>
@@ -104,26 +102,7 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
         return false;
     }
     SampleScene::Register(engine);
-    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
-        "objects", [&engine] { return ObjectsDump::Describe(engine); });
-    // Every sound started on the silent backend (headless and scripted runs), with its frame.
-    engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
-        nlohmann::json sounds = nlohmann::json::array();
-        const engine::AudioRecording* record = engine.Service<engine::AudioSystem>().Recording();
-        if (!record) return sounds;
-        for (const engine::AudioCall& call : record->Calls()) {
-            if (call.kind != engine::AudioCall::Kind::PlayChannel) continue;
-            sounds.push_back({{"frame", call.frame},
-                              {"sound", std::filesystem::path(record->SoundFile(call.handle)).filename().string()}});
-        }
-        return sounds;
-    });
-    // State dumps of scripted runs carry the tower as --dump-tower prints it.
-    engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
-        const Level* level = Level::instance.Get();
-        if (!level) return nullptr;
-        return nlohmann::json::parse(TowerDump::Section(*level, GameContent::Of(engine)).dump());
-    });
+    RegisterGameDumpSections(engine);
     return true;
 }
 

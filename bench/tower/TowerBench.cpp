@@ -7,7 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
-#include "game/scene/GameContent.h"
+#include "game/prefabs/GameContent.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/Level.h"
 

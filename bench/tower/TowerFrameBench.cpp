@@ -15,7 +15,7 @@
 #include "game/data/StoreKeys.h"
 #include "game/data/Unit.h"
 #include "game/hero/Player.h"
-#include "game/scene/GameContent.h"
+#include "game/prefabs/GameContent.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/Level.h"
 

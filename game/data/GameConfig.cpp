@@ -1,12 +1,11 @@
 #include "game/data/GameConfig.h"
 
-#include "game/hero/Player.h"
-
 #include <cassert>
 
+bool (*GameConfig::introPlayed)() = nullptr;
+
 const LevelChances& GameConfig::GetLevel(int32_t level) const {
-    const Player* player = Player::instance.Get();
-    if (player && player->isIntro)
+    if (introPlayed && introPlayed())
         return introLevel;
     assert(!levels.empty());
     if (level < 0)

@@ -52,4 +52,9 @@ public:
     // The record that governs `level`: `introLevel` while the introduction is played, else
     // levels[level] clamped to the last record.
     const LevelChances& GetLevel(int32_t level) const;
+
+    // Whether the introduction is being played. The hero knows, but the hero depends on this
+    // asset and not the reverse, so the scene installs the question when it wires the hero.
+    // Unset (no scene built yet): no introduction.
+    static bool (*introPlayed)();
 };

@@ -8,7 +8,7 @@
 #include "game/data/Decal.h"
 #include "game/hero/Player.h"
 #include "game/hero/PlayerCamera.h"
-#include "game/scene/GameContent.h"
+#include "game/prefabs/GameContent.h"
 
 #include <cmath>
 

@@ -2,16 +2,18 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
+#include "game/data/GameConfig.h"
 #include "game/hero/IncomePopup.h"
 #include "game/hero/Player.h"
+#include "game/scene/UiKit.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
-using engine::RectTransform;
 using engine::SceneObject;
 using engine::TextAnchor;
 
@@ -61,31 +63,12 @@ std::shared_ptr<engine::Sprite> RoundedSprite() {
     return engine::Sprite::Create(texture, "rounded");
 }
 
-SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor,
-                     glm::vec2 position, glm::vec2 size) {
-    SceneObject& o = engine::CreateUiObject(name, &parent);
-    auto& r = o.GetTransformAs<RectTransform>();
-    r.SetAnchors(anchor, anchor);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return o;
-}
-
-// A group covering the whole canvas, to switch a set of elements at once.
-SceneObject& Group(const char* name, engine::Transform& parent) {
-    SceneObject& o = engine::CreateUiObject(name, &parent);
-    auto& r = o.GetTransformAs<RectTransform>();
-    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    r.SetSizeDelta({0.0f, 0.0f});
-    return o;
-}
-
-engine::Text& Label(const char* name, engine::Transform& parent, glm::vec2 anchor,
-                    glm::vec2 position, glm::vec2 size, std::string text, int fontSize,
-                    glm::vec4 color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-    SceneObject& o = Element(name, parent, anchor, position, size);
-    auto& label = o.AddComponent<engine::Text>(std::move(text), fontSize, color, alignment);
-    label.horizontalOverflow = engine::TextOverflow::Overflow;
+// A label on an element of its own; like everything on the HUD, it catches no pointer.
+engine::Text& TextElement(const char* name, engine::Transform& parent, glm::vec2 anchor,
+                          glm::vec2 position, glm::vec2 size, std::string text, int fontSize,
+                          glm::vec4 color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+    SceneObject& o = UiKit::Element(name, parent, anchor, position, size);
+    engine::Text& label = UiKit::Label(o, std::move(text), fontSize, color, alignment);
     label.raycastTarget = false;
     return label;
 }
@@ -93,7 +76,7 @@ engine::Text& Label(const char* name, engine::Transform& parent, glm::vec2 ancho
 engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, std::shared_ptr<engine::Sprite> sprite,
                        glm::vec4 color) {
-    SceneObject& o = Element(name, parent, anchor, position, size);
+    SceneObject& o = UiKit::Element(name, parent, anchor, position, size);
     auto& image = o.AddComponent<engine::Image>(std::move(sprite), color);
     image.raycastTarget = false;
     return image;
@@ -102,6 +85,13 @@ engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 an
 }  // namespace
 
 HudBuilder::Hud HudBuilder::Build(Player& player) {
+    // The level records follow the hero's introduction flag (GameConfig::GetLevel). The config
+    // cannot ask the hero itself (the hero depends on it), so the scene wires the question
+    // here, where it wires the hero's fields.
+    GameConfig::introPlayed = [] {
+        const Player* hero = Player::instance.Get();
+        return hero && hero->isIntro;
+    };
     Hud hud;
     SceneObject& canvasObject = engine::CreateUiObject("HudCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = kHudSortingOrder;
@@ -115,12 +105,13 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     constexpr float kBadgeX = kProgressWidth * 0.5f + 26.0f;
     engine::Image& current = Picture("currentLevel", root, kTopCentre, {-kBadgeX, kRowY},
                                      {kBadge, kBadge}, disc, kProgress);
-    player.currentLevelLabel = &Label("currentLevelLabel", current.GetTransform(), {0.5f, 0.5f},
-                                      {0.0f, 0.0f}, {kBadge, kBadge}, "1", 16, kInk);
+    player.currentLevelLabel =
+        &TextElement("currentLevelLabel", current.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                     {kBadge, kBadge}, "1", 16, kInk);
     engine::Image& next =
         Picture("nextLevel", root, kTopCentre, {kBadgeX, kRowY}, {kBadge, kBadge}, disc, kWhite);
-    player.nextLevelLabel = &Label("nextLevelLabel", next.GetTransform(), {0.5f, 0.5f},
-                                   {0.0f, 0.0f}, {kBadge, kBadge}, "2", 16, kInk);
+    player.nextLevelLabel = &TextElement("nextLevelLabel", next.GetTransform(), {0.5f, 0.5f},
+                                         {0.0f, 0.0f}, {kBadge, kBadge}, "2", 16, kInk);
     engine::Image& track = Picture("progress", root, kTopCentre, {0.0f, kRowY},
                                    {kProgressWidth, 14.0f}, rounded, kTrack);
     // The fill grows from the bar's left end; the tower sets its width, 180 when full.
@@ -129,23 +120,23 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     fill.GetRectTransform()->SetPivot({0.0f, 0.5f});
     fill.GetRectTransform()->SetAnchoredPosition({0.0f, 0.0f});
     hud.fill = &fill.Owner();
-    hud.percentLabel = &Label("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
-                              {kProgressWidth, 20.0f}, "0% 完成率", 12, kWhite)
+    hud.percentLabel = &TextElement("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
+                                    {kProgressWidth, 20.0f}, "0% 完成率", 12, kWhite)
                             .Owner();
 
     // The score of a normal level.
-    SceneObject& normalView = Group("normalView", root);
+    SceneObject& normalView = UiKit::Panel("normalView", root);
     player.normalView = &normalView;
-    player.scoreLabel = &Label("scoreLabel", normalView.GetTransform(), kTopCentre, {0.0f, -96.0f},
-                               {240.0f, 52.0f}, "0", 44, kWhite);
-    player.bestLabel = &Label("bestLabel", normalView.GetTransform(), kTopCentre, {0.0f, -142.0f},
-                              {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
+    player.scoreLabel = &TextElement("scoreLabel", normalView.GetTransform(), kTopCentre,
+                                     {0.0f, -96.0f}, {240.0f, 52.0f}, "0", 44, kWhite);
+    player.bestLabel = &TextElement("bestLabel", normalView.GetTransform(), kTopCentre,
+                                    {0.0f, -142.0f}, {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
 
     // The countdown of a bonus level.
-    SceneObject& timerView = Group("timerView", root);
+    SceneObject& timerView = UiKit::Panel("timerView", root);
     player.timerView = &timerView;
-    player.timerText = &Label("timerText", timerView.GetTransform(), kTopCentre, {0.0f, -102.0f},
-                              {200.0f, 48.0f}, "00:30", 40, kWhite);
+    player.timerText = &TextElement("timerText", timerView.GetTransform(), kTopCentre,
+                                    {0.0f, -102.0f}, {200.0f, 48.0f}, "00:30", 40, kWhite);
     engine::Image& gauge = Picture("timerGauge", timerView.GetTransform(), kTopCentre,
                                    {0.0f, -134.0f}, {160.0f, 10.0f}, rounded, kTrack);
     engine::Image& timerFill = Picture("timerFill", gauge.GetTransform(), {0.5f, 0.5f},
@@ -158,12 +149,12 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
 
     // Coins, top right.
     Picture("coin", root, kTopRight, {-22.0f, -22.0f}, {20.0f, 20.0f}, disc, kCoin);
-    player.coinsLabel = &Label("coinsLabel", root, kTopRight, {-78.0f, -22.0f}, {80.0f, 24.0f}, "0",
-                               18, kWhite, TextAnchor::MiddleRight);
+    player.coinsLabel = &TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f},
+                                     {80.0f, 24.0f}, "0", 18, kWhite, TextAnchor::MiddleRight);
 
     // The popup template: copies rise and fade by themselves.
-    engine::Text& income = Label("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
-                                 {160.0f, 36.0f}, "+1", 28, kProgress);
+    engine::Text& income = TextElement("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
+                                       {160.0f, 36.0f}, "+1", 28, kProgress);
     income.Owner().AddComponent<IncomePopup>();
     income.Owner().SetActive(false);
     player.scoreIncomeTemplate = &income;
@@ -171,8 +162,8 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     // The speech bubble beside the hero, near the end of the opening camera sequence.
     engine::Image& bubble =
         Picture("bubble", root, {0.5f, 0.5f}, {70.0f, 40.0f}, {64.0f, 44.0f}, rounded, kWhite);
-    Label("bubbleText", bubble.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 44.0f}, "!!", 24,
-          kInk);
+    TextElement("bubbleText", bubble.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 44.0f},
+                "!!", 24, kInk);
     bubble.Owner().SetActive(false);
     player.bubble = &bubble.Owner();
     return hud;

@@ -26,6 +26,7 @@ public:
         engine::SceneObject* percentLabel = nullptr;  // the progress text (Text)
     };
 
-    // Builds the HUD and wires the hero's fields; the tower's progress objects are returned.
+    // Builds the HUD and wires the hero's fields, and lets the content's GameConfig ask the hero
+    // whether the introduction is played; the tower's progress objects are returned.
     static Hud Build(Player& player);
 };

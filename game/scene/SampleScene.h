@@ -5,11 +5,12 @@
 // the scene first loads.
 
 #include "engine/core/Engine.h"
+#include "game/data/GameScene.h"
 
 class SampleScene {
 public:
-    static constexpr const char* name = "SampleScene";
-    static constexpr int buildIndex = 0;
+    static constexpr const char* name = GameScene::name;
+    static constexpr int buildIndex = GameScene::buildIndex;
 
     // Where the hero stands at the start: on the first platform, between axis and camera.
     static constexpr float heroZ = -1.5f;

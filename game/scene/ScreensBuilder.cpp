@@ -5,6 +5,7 @@
 #include "engine/ui/Ui.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/bridge/AdsManagerInfo.h"
+#include "game/scene/UiKit.h"
 #include "game/ui/GameOverMenu.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/NewSkinMenu.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-using engine::RectTransform;
 using engine::SceneObject;
-using engine::TextAnchor;
+using UiKit::Element;
+using UiKit::Label;
+using UiKit::Panel;
 
 // Above the HUD's canvas: the screens cover it and take the pointer first.
 constexpr int kScreensSortingOrder = 10;
@@ -32,32 +34,6 @@ const glm::vec4 kReviveGreen{0.18f, 0.72f, 0.36f, 1.0f};
 const glm::vec4 kRestartOrange{0.96f, 0.55f, 0.16f, 1.0f};
 const glm::vec4 kCoinsBlue{0.2f, 0.5f, 0.95f, 1.0f};
 const glm::vec4 kHintStrip{0.0f, 0.0f, 0.0f, 0.4f};
-
-// An element covering its parent.
-SceneObject& Panel(const char* name, engine::Transform& parent) {
-    SceneObject& o = engine::CreateUiObject(name, &parent);
-    auto& r = o.GetTransformAs<RectTransform>();
-    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    r.SetSizeDelta({0.0f, 0.0f});
-    return o;
-}
-
-// An element of `size` UI units placed at `at` from the anchor point `anchor` of its parent.
-SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor, glm::vec2 at,
-                     glm::vec2 size) {
-    SceneObject& o = engine::CreateUiObject(name, &parent);
-    auto& r = o.GetTransformAs<RectTransform>();
-    r.SetAnchors(anchor, anchor);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(at);
-    return o;
-}
-
-engine::Text& Label(SceneObject& o, const std::string& text, int size, glm::vec4 color) {
-    auto& label = o.AddComponent<engine::Text>(text, size, color, TextAnchor::MiddleCenter);
-    label.horizontalOverflow = engine::TextOverflow::Overflow;
-    return label;
-}
 
 // A coloured control with a centred caption; `click` is bound to its click.
 engine::Button& Control(SceneObject& o, const char* caption, glm::vec4 color,

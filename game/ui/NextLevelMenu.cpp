@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
+#include "game/data/GameScene.h"
 #include "game/hero/Player.h"
-#include "game/scene/SampleScene.h"
 
 #include <fmt/format.h>
 
@@ -52,7 +52,7 @@ void NextLevelMenu::SetUp() {
     }
     sequence.AppendInterval(intro ? kPauseAfterIntro : kPauseAfterLevel)
         .AppendCallback(
-            [] { engine::Engine::Current().scenes.LoadSceneAsync(SampleScene::buildIndex); })
+            [] { engine::Engine::Current().scenes.LoadSceneAsync(GameScene::buildIndex); })
         .SetTarget(Owner());
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/scene/SampleScene.h"
+#include "game/data/GameScene.h"
 
 void RestartButton::Restart() {
-    engine::Engine::Current().scenes.LoadScene(SampleScene::name);
+    engine::Engine::Current().scenes.LoadScene(GameScene::name);
     engine::Log::Info("FailAgain-------------");
 }

@@ -5,7 +5,7 @@
 // --level flag does, then load the scene and assert on the tower.
 
 #include "game/data/GameConfig.h"
-#include "game/scene/GameContent.h"
+#include "game/prefabs/GameContent.h"
 #include "game/tower/Level.h"
 #include "tests/support/EngineHarness.h"
 

@@ -2,7 +2,7 @@
 // Reading a generated tower back for the tests: the dump (what --dump-tower prints) and a few
 // counts over it.
 
-#include "game/scene/TowerDump.h"
+#include "game/debug/TowerDump.h"
 #include "tests/support/GameHarness.h"
 
 #include <string>

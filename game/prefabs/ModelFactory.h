@@ -6,10 +6,10 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
+#include "game/content/ContentRecipes.h"
 #include "game/data/DecalSet.h"
 #include "game/data/UnitSet.h"
-#include "game/scene/ContentRecipes.h"
-#include "game/scene/TemplateDressing.h"
+#include "game/prefabs/TemplateDressing.h"
 
 #include <memory>
 #include <string>

@@ -10,8 +10,8 @@
 // axis, so its right axis points inwards and its centre of mass lies at x = -unitRadius.
 
 #include "engine/core/Prefab.h"
-#include "game/scene/ContentRecipes.h"
-#include "game/scene/TemplateDressing.h"
+#include "game/content/ContentRecipes.h"
+#include "game/prefabs/TemplateDressing.h"
 
 class PlatformFactory {
 public:

@@ -6,7 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "game/scene/ContentRecipes.h"
+#include "game/content/ContentRecipes.h"
 
 #include <map>
 #include <memory>

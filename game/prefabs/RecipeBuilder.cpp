@@ -1,4 +1,4 @@
-#include "game/scene/RecipeBuilder.h"
+#include "game/prefabs/RecipeBuilder.h"
 
 #include "engine/core/Transform.h"
 #include "engine/render/MeshFactory.h"

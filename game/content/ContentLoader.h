@@ -3,8 +3,8 @@
 // (the chance records). Every problem, in either file, is a ContentError naming the file, the
 // entry and what is wrong; nothing half-read is returned.
 
-#include "game/scene/ContentNode.h"
-#include "game/scene/ContentRecipes.h"
+#include "game/content/ContentNode.h"
+#include "game/content/ContentRecipes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/scene/ContentError.h"
+#include "game/content/ContentError.h"
 
 namespace {
 std::string Line(const std::string& file, const std::string& entry, const std::string& problem) {

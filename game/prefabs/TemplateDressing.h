@@ -10,7 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "game/scene/ContentRecipes.h"
+#include "game/content/ContentRecipes.h"
 
 #include <glm/glm.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/scene/ModelFactory.h"
+#include "game/prefabs/ModelFactory.h"
 
 #include "engine/render/ParticleSystem.h"
 #include "game/data/Bonus.h"

@@ -1,11 +1,11 @@
-#include "game/scene/GameContent.h"
+#include "game/prefabs/GameContent.h"
 
-#include "game/scene/ContentError.h"
-#include "game/scene/EffectFactory.h"
-#include "game/scene/ModelFactory.h"
-#include "game/scene/PlatformFactory.h"
-#include "game/scene/RecipeBuilder.h"
-#include "game/scene/TemplateDressing.h"
+#include "game/content/ContentError.h"
+#include "game/prefabs/EffectFactory.h"
+#include "game/prefabs/ModelFactory.h"
+#include "game/prefabs/PlatformFactory.h"
+#include "game/prefabs/RecipeBuilder.h"
+#include "game/prefabs/TemplateDressing.h"
 
 #include <fmt/format.h>
 
@@ -33,8 +33,8 @@ std::shared_ptr<engine::Material> GameContent::Material(const std::string& name)
 
 void GameContent::Build(ContentLoader::Files read) {
     assert(!Loaded() && "content is built once per engine");
-    files = std::move(read);
-    const GameRecipes& g = files.game;
+    recipes = std::move(read.game);
+    const GameRecipes& g = recipes;
     for (const auto& [name, recipe] : g.materials)
         materials[name] = RecipeBuilder::BuildMaterial(recipe, name);
     units = std::make_shared<UnitSet>();
@@ -59,6 +59,8 @@ void GameContent::Build(ContentLoader::Files read) {
         cfg->platforms.push_back(make(platforms.Platform(p)));
     cfg->platformSets = g.platformSets;
     cfg->platformEnd = make(models.PlatformEnd(g.platformEnd));
+    // The fireball templates, in the content's order: a mage's unit names its own.
+    std::vector<TemplateObject> fireballs;
     for (const UnitRecipe& f : g.fireballs) {
         fireballs.push_back(make(models.Unit(f, units, nullptr)));
         EffectFactory::AddFireballFlame(*fireballs.back());
@@ -106,7 +108,7 @@ void GameContent::Build(ContentLoader::Files read) {
         level->mainTexture = cfg->levelConfig.themes.front();
     if (auto splat = Material(g.splatMaterial))
         splat->mainTexture = cfg->levelConfig.splatColors.front();
-    cfg->levels = files.levels.levels;
-    cfg->introLevel = files.levels.introLevel;
+    cfg->levels = std::move(read.levels.levels);
+    cfg->introLevel = std::move(read.levels.introLevel);
     config = std::move(cfg);
 }

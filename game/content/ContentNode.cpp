@@ -1,6 +1,6 @@
-#include "game/scene/ContentNode.h"
+#include "game/content/ContentNode.h"
 
-#include "game/scene/ContentError.h"
+#include "game/content/ContentError.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include "game/scene/ContentLoader.h"
+#include "game/content/ContentLoader.h"
 
-#include "game/scene/ContentError.h"
-#include "game/scene/RecipeReader.h"
+#include "game/content/ContentError.h"
+#include "game/content/RecipeReader.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 // A malformed or inconsistent content file stops with one message naming the file, the entry and
 // the problem. Each case edits one thing in a copy of the real content.
 
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentLoader.h"
+#include "game/content/ContentError.h"
+#include "game/content/ContentLoader.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>

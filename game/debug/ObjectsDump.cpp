@@ -1,4 +1,4 @@
-#include "game/scene/ObjectsDump.h"
+#include "game/debug/ObjectsDump.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 // The shipped levels get harder the way the content promises: wide gaps and no traps at first,
 // then traps, sets and units; bonus levels at regular places, never on a cage level.
 
-#include "game/scene/ContentLoader.h"
+#include "game/content/ContentLoader.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/scene/EffectFactory.h"
+#include "game/prefabs/EffectFactory.h"
 
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,8 +1,8 @@
-#include "game/scene/TemplateDressing.h"
+#include "game/prefabs/TemplateDressing.h"
 
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/scene/RecipeBuilder.h"
+#include "game/prefabs/RecipeBuilder.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "game/scene/PlatformFactory.h"
+#include "game/prefabs/PlatformFactory.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"

@@ -6,11 +6,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/ContentRecipes.h"
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
-#include "game/scene/ContentLoader.h"
-#include "game/scene/ContentRecipes.h"
 
 #include <map>
 #include <memory>
@@ -44,14 +44,11 @@ public:
     TemplateObject cageUnitTemplate;
     TemplateObject speedParticles;
     TemplateObject rowParticles;
-    // The fireball templates, in the content's order.
-    std::vector<TemplateObject> fireballs;
 
-    const GameRecipes& Recipes() const { return files.game; }
-    const LevelRecipes& LevelRecords() const { return files.levels; }
+    const GameRecipes& Recipes() const { return recipes; }
 
 private:
     engine::Engine& engine;
-    ContentLoader::Files files;
+    GameRecipes recipes;
     engine::Ref<engine::SceneObject> templatesRoot;
 };

@@ -2,8 +2,8 @@
 // Readers of the building blocks shared by the content files: shapes, meshes, colliders,
 // materials, textures and models. Each throws ContentError naming the entry.
 
-#include "game/scene/ContentNode.h"
-#include "game/scene/ContentRecipes.h"
+#include "game/content/ContentNode.h"
+#include "game/content/ContentRecipes.h"
 
 #include <initializer_list>
 #include <string_view>

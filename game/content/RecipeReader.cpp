@@ -1,4 +1,4 @@
-#include "game/scene/RecipeReader.h"
+#include "game/content/RecipeReader.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/scene/TowerDump.h"
+#include "game/debug/TowerDump.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
@@ -8,7 +8,7 @@
 #include "game/data/Platform.h"
 #include "game/data/Unit.h"
 #include "game/hero/Player.h"
-#include "game/scene/GameContent.h"
+#include "game/prefabs/GameContent.h"
 #include "game/tower/Level.h"
 
 #include <cmath>

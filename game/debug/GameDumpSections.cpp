@@ -1,0 +1,36 @@
+#include "game/debug/GameDumpSections.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioRecording.h"
+#include "engine/script/DebugRegistry.h"
+#include "game/debug/ObjectsDump.h"
+#include "game/debug/TowerDump.h"
+#include "game/prefabs/GameContent.h"
+#include "game/tower/Level.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+void RegisterGameDumpSections(engine::Engine& engine) {
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
+        "objects", [&engine] { return ObjectsDump::Describe(engine); });
+    // Every sound started on the silent backend (headless and scripted runs), with its frame.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
+        nlohmann::json sounds = nlohmann::json::array();
+        const engine::AudioRecording* record = engine.Service<engine::AudioSystem>().Recording();
+        if (!record) return sounds;
+        for (const engine::AudioCall& call : record->Calls()) {
+            if (call.kind != engine::AudioCall::Kind::PlayChannel) continue;
+            sounds.push_back({{"frame", call.frame},
+                              {"sound", std::filesystem::path(record->SoundFile(call.handle)).filename().string()}});
+        }
+        return sounds;
+    });
+    // State dumps of scripted runs carry the tower as --dump-tower prints it.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
+        const Level* level = Level::instance.Get();
+        if (!level) return nullptr;
+        return nlohmann::json::parse(TowerDump::Section(*level, GameContent::Of(engine)).dump());
+    });
+}

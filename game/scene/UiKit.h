@@ -1,0 +1,25 @@
+#pragma once
+// The pieces the scene's canvases are made of, shared by the HUD and the screens: elements
+// placed on an anchor point of their parent, panels covering their parent, and one-line labels.
+// Positions and sizes are UI units of the 360 x 640 reference canvas.
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace UiKit {
+
+// An element of `size` placed at `at` from the anchor point `anchor` of its parent.
+engine::SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor,
+                             glm::vec2 at, glm::vec2 size);
+// An element covering its parent: a screen, or a group of elements switched on and off at once.
+engine::SceneObject& Panel(const char* name, engine::Transform& parent);
+// Text on `o` that stays on one line, overflowing its rect sideways rather than wrapping.
+engine::Text& Label(engine::SceneObject& o, std::string text, int fontSize, glm::vec4 color,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+
+}  // namespace UiKit

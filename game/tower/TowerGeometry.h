@@ -1,0 +1,2 @@
+#pragma once
+// The tower's geometry, in world units and degrees.
