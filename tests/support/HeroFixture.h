@@ -38,7 +38,9 @@ protected:
 
     // Loads the scene at `level` (introduction done) and returns the hero.
     Player& Start(int level = 0);
-    Player& Hero();
+    Player& Hero() { return testing_support::Hero(); }
+    // The first bonus level of the content (a failure, and level 0, when it has none).
+    int BonusLevel();
     void Steps(int n) { h().RunFrames(n, kDt); }
 
     // Puts the hero's feet at `y` with `speed`, clears its timers, and lets the camera be.
