@@ -2,7 +2,7 @@
 // loading, giving way and music rules as the silent backend.
 
 #include "engine/audio/Audio.h"
-#include "tests/engine/audio/TestWav.h"
+#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>

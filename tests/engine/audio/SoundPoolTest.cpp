@@ -2,7 +2,7 @@
 // the output, and which stream gives way when all are busy.
 
 #include "engine/audio/Audio.h"
-#include "tests/engine/audio/TestWav.h"
+#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
