@@ -1,6 +1,7 @@
 #pragma once
 // The hero in the real game scene: the GameHarness with the packaged sounds, so the recording
 // audio backend shows which effects the hero played, and small fixture colliders for contacts.
+// The fixture of the hero's tests and of the tower's drag tests.
 //
 // Contacts happen high above the tower (kSkyY), where no platform, bonus or unit is near and
 // the tower's pass-through never fires (the hero is above every slot); the fixture collider
