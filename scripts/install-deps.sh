@@ -5,21 +5,22 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and test tools
+  # toolchain: the presets build with Ninja; make only runs the two commands (`make play`,
+  # `make test`), listed so that running this script first on a bare machine gives it
   cmake ninja-build g++ pkg-config make
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; python3 runs the level generator the tests compare levels.json with
+  libgtest-dev libgmock-dev libbenchmark-dev python3
   # engine core
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
-  # audio
+  # window, input and audio
   libsdl2-dev libsdl2-mixer-dev
-  # sound generation
-  libstb-dev
   # physics
   libbullet-dev
-  # window, rendering, text
-  libsdl2-dev libgles-dev libegl-dev libfreetype-dev fonts-wqy-microhei libstb-dev xvfb xauth
-  # the GL ES driver without a GPU (Mesa llvmpipe, through EGL)
-  libegl-mesa0 libgl1-mesa-dri
+  # rendering and text; stb writes screenshots and baked icons, and sfxgen's pictures
+  libgles-dev libfreetype-dev fonts-wqy-microhei libstb-dev
+  # the GL ES driver without a GPU, which SDL's offscreen driver loads at run time: the EGL
+  # loader and Mesa's EGL with llvmpipe
+  libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

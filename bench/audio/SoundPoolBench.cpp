@@ -4,7 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
-#include "../../tests/engine/audio/TestWav.h"
+#include "tests/support/TestWav.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,8 @@
 // first physics step that takes the new colliders in. Compared with creating and destroying the
 // same number of bare scene objects.
 
-#include "bench/tower/BenchGame.h"
+#include "BenchGame.h"
+
 #include "engine/core/Core.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"

@@ -7,7 +7,8 @@
 //    heap allocations are counted per frame with a replaced global operator new, and the frames
 //    in which something happens (a bounce, a turn-around, a throw) are counted apart.
 
-#include "bench/tower/BenchGame.h"
+#include "BenchGame.h"
+
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Prefs.h"

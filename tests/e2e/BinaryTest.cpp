@@ -1,6 +1,7 @@
 // The ringfall binary from outside: flags, exit codes, scripted runs and dumps.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/NoGlContext.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -118,7 +119,7 @@ TEST_F(BinaryTest, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
                                 // GL driver's own allocations are not the game's leaks.
                                 "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
     if (recorded.output.find("no display") != std::string::npos) {
-        GTEST_SKIP() << "no GL ES context here: " << recorded.output;
+        NO_GL_CONTEXT_SKIP_OR_FAIL(recorded.output);
     }
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     Result replayed =

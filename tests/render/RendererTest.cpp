@@ -18,7 +18,7 @@ protected:
     Camera* camera = nullptr;
     void SetUp() override {
         GlFixture::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         auto& cam = SceneObject::Create("camera");
         cam.GetTransform().SetPosition({0, 0, -10});

@@ -10,6 +10,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/NoGlContext.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(WindowRunner, AScreenshotRunSavesTheFramesAskedFor) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string why;
     if (!WindowAvailable(&why))
-        GTEST_SKIP() << "no GL ES 3.0 context can be made here: " << why;
+        NO_GL_CONTEXT_SKIP_OR_FAIL(why);
     // A red bar across the top of the screen and a green sky below.
     auto& cam = SceneObject::Create("camera");
     cam.AddComponent<Camera>().backgroundColor = {0, 1, 0, 1};

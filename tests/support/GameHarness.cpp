@@ -3,6 +3,7 @@
 #include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
+#include "game/hero/Player.h"
 #include "game/scene/SampleScene.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,13 @@ Level& GameHarness::Tower() {
     if (!level)
         throw std::runtime_error("the scene has no tower");
     return *level;
+}
+
+Player& Hero() {
+    Player* hero = Player::instance.Get();
+    if (!hero)
+        throw std::runtime_error("the scene has no hero");
+    return *hero;
 }
 
 engine::SceneObject& GameHarness::Object(std::string_view name) {

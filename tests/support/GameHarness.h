@@ -9,6 +9,8 @@
 #include "game/tower/Level.h"
 #include "tests/support/EngineHarness.h"
 
+class Player;
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,5 +48,8 @@ public:
     // this runs. False, with no frame run, when there is no such control to press.
     bool Click(std::string_view name, double dt = 1.0 / 60.0);
 };
+
+// The hero of the current scene. Throws when there is none.
+Player& Hero();
 
 }  // namespace testing_support

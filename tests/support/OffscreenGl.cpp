@@ -4,6 +4,8 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace testing_support {
@@ -27,7 +29,10 @@ std::string OffscreenGl::Open(engine::Engine& e, int width, int height) {
     glm::ivec2 d = window->DrawableSize();
     engine::Screen::SetSize(d.x, d.y);
     renderer = &e.Service<engine::Renderer>();
-    if (!renderer->Ready()) return "the renderer did not start in the new context";
+    if (!renderer->Ready()) {
+        ADD_FAILURE() << "the renderer starts in a working context";
+        return "the renderer did not start in the new context";
+    }
     e.SetRendering(true);
     return {};
 }
@@ -38,9 +43,9 @@ void OffscreenGl::Close() {
     if (window) window->Close();
 }
 
-OffscreenGl::Frame OffscreenGl::RunFrame(double dt) {
+Pixels OffscreenGl::RunFrame(double dt) {
     engine->Frame(dt);
-    Frame f;
+    Pixels f;
     f.width = engine::Screen::Width();
     f.height = engine::Screen::Height();
     f.rgba = renderer->ReadScreen(f.width, f.height);

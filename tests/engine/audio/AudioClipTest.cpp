@@ -1,7 +1,7 @@
 // Clips read their format and length from WAV headers; damaged files are refused by name.
 
 #include "engine/audio/Audio.h"
-#include "TestWav.h"
+#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // playback tied to the component's life, and the music stream keeping its place.
 
 #include "engine/audio/Audio.h"
-#include "TestWav.h"
+#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>

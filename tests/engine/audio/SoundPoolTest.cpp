@@ -3,7 +3,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingBackend.h"
-#include "TestWav.h"
+#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>

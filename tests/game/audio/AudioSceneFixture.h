@@ -6,8 +6,8 @@
 #include "engine/audio/Audio.h"
 #include "game/audio/Music.h"
 #include "game/audio/SoundManager.h"
-#include "tests/engine/audio/TestWav.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/TestWav.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The background music: started once, muted and unmuted by volume alone, never restarted by a
 // scene load.
 
-#include "tests/game/audio/AudioSceneFixture.h"
+#include "AudioSceneFixture.h"
 
 using Kind = engine::AudioCall::Kind;
 

@@ -1,7 +1,7 @@
 // The sound manager: the pool filled once in order, every pooled call's arguments, mute on both
 // paths, the temporary clip objects, and the first manager carrying on across scene loads.
 
-#include "tests/game/audio/AudioSceneFixture.h"
+#include "AudioSceneFixture.h"
 
 #include <functional>
 #include <map>

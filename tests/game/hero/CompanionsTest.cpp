@@ -1,6 +1,6 @@
 // The camera's music follower and the decorative spin.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/render/Camera.h"
 #include "game/audio/Music.h"

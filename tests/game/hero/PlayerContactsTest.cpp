@@ -1,7 +1,7 @@
 // The contact rules, through the real physics: a fixture collider carrying the marker a rule
 // looks for overlaps the hero's trigger, and the hero's handler decides.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"

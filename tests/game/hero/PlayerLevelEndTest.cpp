@@ -1,6 +1,6 @@
 // Level end, failure and revival, and the bonus-level timer, in the real scene.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/physics/Physics.h"
 #include "engine/script/DebugRegistry.h"
@@ -20,16 +20,6 @@ namespace {
 class PlayerLevelEndTest : public HeroFixture {
 protected:
     static constexpr float kInto = -0.2f;
-
-    int BonusLevel() {
-        const auto& levels = h().Config().levels;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            if (levels[i].isBonus)
-                return static_cast<int>(i);
-        }
-        ADD_FAILURE() << "the content has no bonus level";
-        return 0;
-    }
 
     // Fails the hero on a trap it falls onto, as the contact rules do.
     engine::SceneObject& FallOntoTrap() {

@@ -1,7 +1,7 @@
 // The hero's fixed step in the real scene: the fall for constant acceleration, the turn easing
 // back to rest, the orientation, and the guard that skips long steps.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/render/Animator.h"
 #include "game/ui/MarketMenu.h"

@@ -1,6 +1,6 @@
 // Score, best score, popups and the progress HUD as the tower's destructions drive them.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"

@@ -2,7 +2,7 @@
 // and rate moments, the freed character's hand-over, the level textures, and the opening
 // camera sequence of a cage level's first visit and of the introduction.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -21,17 +21,6 @@ namespace {
 class PlayerSetUpTest : public HeroFixture {
 protected:
     static float CameraY() { return engine::Camera::Main()->GetTransform().Position().y; }
-
-    // The first bonus level of the content.
-    int BonusLevel() {
-        const auto& levels = h().Config().levels;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            if (levels[i].isBonus)
-                return static_cast<int>(i);
-        }
-        ADD_FAILURE() << "the content has no bonus level";
-        return 0;
-    }
 };
 
 TEST_F(PlayerSetUpTest, AFirstLaunchPlaysTheIntroductionAndEndsItAfterTwentyTwoAndAHalfSeconds) {

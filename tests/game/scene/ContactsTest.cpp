@@ -7,21 +7,16 @@
 #include "game/data/Trap.h"
 #include "game/hero/Player.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Touches.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using testing_support::GameHarness;
+using testing_support::Touches;
 
 namespace {
-
-// Records what enters the hero's trigger.
-class Touches : public engine::Component {
-public:
-    std::vector<engine::Ref<engine::SceneObject>> others;
-    void OnTriggerEnter(engine::Collider& other) override { others.emplace_back(&other.Owner()); }
-};
 
 int PlatformIndex(GameHarness& h, const std::string& name) {
     for (size_t i = 0; i < h.Config().platforms.size(); ++i) {

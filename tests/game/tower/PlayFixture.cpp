@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 namespace tower_test {
 
@@ -13,13 +12,6 @@ Level& LoadLevel(testing_support::GameHarness& h, int level, float walkers, floa
     h.StartAtLevel(level);
     h.Config().levels.at(static_cast<size_t>(level)).unitChances = {walkers, mages};
     return h.LoadGame();
-}
-
-Player& Hero() {
-    Player* hero = Player::instance.Get();
-    if (!hero)
-        throw std::runtime_error("the scene has no hero");
-    return *hero;
 }
 
 void HoldHero(const glm::vec3& position) {

@@ -23,7 +23,7 @@ inline constexpr glm::vec3 kAwayFromTheTower{0.0f, 0.1f, -10.0f};
 // Loads `level` (zero-based) with units of the given weights (walker, mage) on its platforms.
 Level& LoadLevel(testing_support::GameHarness& h, int level, float walkers = 0.0f,
                  float mages = 0.0f);
-Player& Hero();
+using testing_support::Hero;
 // The hero stops moving (as in the opening sequence) and stands at `position`.
 void HoldHero(const glm::vec3& position);
 

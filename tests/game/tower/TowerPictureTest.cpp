@@ -4,10 +4,12 @@
 
 #include "PlayFixture.h"
 
-#include "tests/support/OffscreenGl.h"
 #include "engine/render/Render.h"
 #include "game/data/Markers.h"
 #include "game/data/Platform.h"
+#include "tests/support/NoGlContext.h"
+#include "tests/support/OffscreenGl.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +18,12 @@
 
 using namespace tower_test;
 using testing_support::GameHarness;
+using testing_support::Pixels;
 
 namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // bottom row first
-    glm::vec3 At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-    }
-    template <typename Pred>
-    int Count(glm::ivec2 centre, int half, Pred pred) const {
-        int n = 0;
-        for (int y = std::max(0, centre.y - half); y < std::min(height, centre.y + half); ++y) {
-            for (int x = std::max(0, centre.x - half); x < std::min(width, centre.x + half); ++x)
-                n += pred(At(x, y)) ? 1 : 0;
-        }
-        return n;
-    }
-};
 
 // Fire: bright, red over green over blue, little blue (the flames and the burning pieces).
 bool Fiery(const glm::vec3& c) {
@@ -52,16 +37,12 @@ protected:
 
     void SetUp() override {
         if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
-            GTEST_SKIP() << "no GL ES 3.0 context can be made here: " << why;
+            NO_GL_CONTEXT_SKIP_OR_FAIL(why);
     }
-    Picture Draw(int frames, const char* file) {
-        Picture p;
-        for (int i = 0; i < frames; ++i) {
-            testing_support::OffscreenGl::Frame f = gl.RunFrame(1.0 / 60.0);
-            p.width = f.width;
-            p.height = f.height;
-            p.rgba = std::move(f.rgba);
-        }
+    Pixels Draw(int frames, const char* file) {
+        Pixels p;
+        for (int i = 0; i < frames; ++i)
+            p = gl.RunFrame(1.0 / 60.0);
         const auto png = std::filesystem::path(TOWER_PICTURES_OUTPUT) / file;
         EXPECT_TRUE(engine::ImageFile::WritePng(png, p.width, p.height, p.rgba, true));
         RecordProperty(file, png.string());
@@ -76,7 +57,7 @@ protected:
 TEST_F(TowerPictureTest, ASmashSendsBurningPiecesFlying) {
     Level& level = LoadLevel(h, 21, 1.0f, 1.0f);
     HoldHero(Hero().GetTransform().Position());
-    const Picture calm = Draw(3, "tower-before-smash.png");
+    const Pixels calm = Draw(3, "tower-before-smash.png");
     const glm::ivec2 centre = OnScreen(level.GetPlatformPosition(1));
     const int fireBefore = calm.Count(centre, 200, Fiery);
 
@@ -84,7 +65,7 @@ TEST_F(TowerPictureTest, ASmashSendsBurningPiecesFlying) {
     Hero().contactTimeout = 0.1f;
     level.KillPlatform(true, true);
     level.KillPlatform(true, true);
-    const Picture smash = Draw(18, "tower-smash.png");  // 0.3 s of flight
+    const Pixels smash = Draw(18, "tower-smash.png");  // 0.3 s of flight
     EXPECT_GT(smash.Count(centre, 200, Fiery), fireBefore + 400)
         << "burning pieces and flames about the smashed platforms";
 
@@ -92,7 +73,7 @@ TEST_F(TowerPictureTest, ASmashSendsBurningPiecesFlying) {
     Hero().contactTimeout = 0.0f;
     level.KillPlatform(true, false);
     const glm::ivec2 lower = OnScreen(level.GetPlatformPosition(2));
-    const Picture row = Draw(12, "tower-smash-row.png");
+    const Pixels row = Draw(12, "tower-smash-row.png");
     EXPECT_GT(row.Count(lower, 150,
                         [](const glm::vec3& c) {
                             return c.r > 0.7f && c.g < 0.45f * c.r && c.b < 0.45f * c.r;
@@ -131,7 +112,7 @@ TEST_F(TowerPictureTest, AWalkerAndAMageStandOnTheirPlatforms) {
     const float turn = AngleBetween(AxisAngle(mage->GetTransform().Position()), 160.0f);
     tower.SetRotation(engine::rotation::AngleAxis(turn, {0.0f, 1.0f, 0.0f}) * tower.Rotation());
 
-    const Picture p = Draw(6, "tower-walker-and-mage.png");
+    const Pixels p = Draw(6, "tower-walker-and-mage.png");
     // A mage's robe is purple; nothing else on the tower is.
     const glm::ivec2 m = OnScreen(mage->GetTransform().Position() + glm::vec3(0.0f, 0.3f, 0.0f));
     EXPECT_GT(p.Count(m, 15, [](const glm::vec3& c) { return c.b > c.g * 1.3f && c.r > c.g; }), 40)

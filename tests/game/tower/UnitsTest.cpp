@@ -10,6 +10,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/tower/MainCilinder.h"
+#include "tests/support/Touches.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 using namespace tower_test;
 using testing_support::GameHarness;
+using testing_support::Touches;
 
 namespace {
 
@@ -247,17 +249,6 @@ TEST(UnitsTest, AFireballEndsAtItsArcsEndAndItsFlameTurnsWithTheTowerFor2Seconds
     h.RunFor(0.2);
     EXPECT_FALSE(flameRef);
 }
-
-namespace {
-
-// Records what enters a unit's trigger.
-class Touches : public engine::Component {
-public:
-    std::vector<engine::Ref<engine::SceneObject>> others;
-    void OnTriggerEnter(engine::Collider& other) override { others.emplace_back(&other.Owner()); }
-};
-
-}  // namespace
 
 // Units sit on a layer of their own that skips plain pieces, bonuses and other units; the hero
 // still meets them.

@@ -17,15 +17,9 @@
 namespace {
 
 using testing_support::GameHarness;
+using testing_support::Hero;
 
 constexpr double kDt = 0.02;
-
-Player& Hero() {
-    Player* hero = Player::instance.Get();
-    if (!hero)
-        throw std::runtime_error("the scene has no hero");
-    return *hero;
-}
 
 // Starts the scene: the introduction, or the zero-based `level` with the introduction done.
 void Start(GameHarness& h, bool intro, int level) {

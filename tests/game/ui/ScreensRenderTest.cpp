@@ -8,43 +8,24 @@
 #include "engine/ui/RectTransform.h"
 #include "game/hero/Player.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/NoGlContext.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
 
 using testing_support::GameHarness;
+using testing_support::Pixels;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr double kDt = 0.02;
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  // bottom row first
-    glm::vec3 At(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-    }
-    // The share of pixels inside `r` (pixels, bottom-left origin) for which `pred` holds.
-    double Share(glm::ivec4 r, const std::function<bool(glm::vec3)>& pred) const {
-        int n = 0, all = 0;
-        for (int y = std::max(0, r.y); y < std::min(height, r.w); ++y) {
-            for (int x = std::max(0, r.x); x < std::min(width, r.z); ++x) {
-                ++all;
-                n += pred(At(x, y));
-            }
-        }
-        return all ? static_cast<double>(n) / all : 0.0;
-    }
-};
 
 // Screen rectangle of a UI element (x0, y0, x1, y1 in pixels, bottom-left origin).
 glm::ivec4 PixelRect(engine::SceneObject& o) {
@@ -74,14 +55,10 @@ protected:
 
     void SetUp() override {
         if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
-            GTEST_SKIP() << "no GL ES 3.0 context can be made here: " << why;
+            NO_GL_CONTEXT_SKIP_OR_FAIL(why);
     }
     Pixels Frame(const char* saveAs = nullptr) {
-        testing_support::OffscreenGl::Frame f = gl.RunFrame(kDt);
-        Pixels p;
-        p.width = f.width;
-        p.height = f.height;
-        p.rgba = std::move(f.rgba);
+        Pixels p = gl.RunFrame(kDt);
         if (saveAs) {
             engine::ImageFile::WritePng(std::filesystem::path(SCREENS_SHOT_DIR) / saveAs, p.width,
                                         p.height, p.rgba, true);

@@ -1,6 +1,6 @@
 // Sound effect rendering checked against analytic expectations: pitch, envelope, glides,
 // modulation sidebands, echo levels, repeats and determinism.
-#include "tests/tools/sfxgen/SfxTestSupport.h"
+#include "SfxTestSupport.h"
 
 #include <gtest/gtest.h>
 

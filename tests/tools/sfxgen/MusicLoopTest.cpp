@@ -1,5 +1,5 @@
 // Music tracks: timing on the step grid and the seamless loop.
-#include "tests/tools/sfxgen/SfxTestSupport.h"
+#include "SfxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Malformed recipes are rejected with the file, the line and the problem.
-#include "tests/tools/sfxgen/SfxTestSupport.h"
+#include "SfxTestSupport.h"
 #include "tools/sfxgen/NoteName.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Every recipe in assets/sfx renders to a usable sound, and the build wrote exactly that.
-#include "tests/tools/sfxgen/SfxTestSupport.h"
+#include "SfxTestSupport.h"
 
 #include <gtest/gtest.h>
 

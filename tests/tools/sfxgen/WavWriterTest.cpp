@@ -1,4 +1,4 @@
-#include "tests/tools/sfxgen/SfxTestSupport.h"
+#include "SfxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The hero in the real game scene: the GameHarness with the packaged sounds, so the recording
 // audio backend shows which effects the hero played, and small fixture colliders for contacts.
+// The fixture of the hero's tests and of the tower's drag tests.
 //
 // Contacts happen high above the tower (kSkyY), where no platform, bonus or unit is near and
 // the tower's pass-through never fires (the hero is above every slot); the fixture collider
@@ -38,7 +39,9 @@ protected:
 
     // Loads the scene at `level` (introduction done) and returns the hero.
     Player& Start(int level = 0);
-    Player& Hero();
+    Player& Hero() { return testing_support::Hero(); }
+    // The first bonus level of the content (a failure, and level 0, when it has none).
+    int BonusLevel();
     void Steps(int n) { h().RunFrames(n, kDt); }
 
     // Puts the hero's feet at `y` with `speed`, clears its timers, and lets the camera be.

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes levels.json, the per-level chance records, from the difficulty curve below.
+"""Writes assets/config/levels.json, the per-level chance records, from the difficulty curve.
 
-Run it after changing the curve: python3 assets/config/make_levels.py
+Run it after changing the curve: python3 tools/levels/make_levels.py [OUTPUT]
+OUTPUT defaults to the shipped assets/config/levels.json; the tests write to a scratch file and
+check that the shipped one is exactly what this writes.
 The records are parallel to the arrays of game.json: platforms (16), platformSets (4),
 units (walker, mage) and bonuses (speed, armor, coin, time).
 """
 import json
 import os
+import sys
 
 LEVELS = 120  # records; the last one also serves every later level
 
@@ -132,8 +135,14 @@ def rounded(r):
     return {k: ([round(x, 3) for x in v] if isinstance(v, list) else v) for k, v in r.items()}
 
 
+SHIPPED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "config",
+                       "levels.json")
+
+
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels.json")
+    if len(sys.argv) > 2:
+        sys.exit("usage: make_levels.py [OUTPUT]")
+    out = sys.argv[1] if len(sys.argv) == 2 else os.path.normpath(SHIPPED)
     lines = ['{', '  "introLevel": ' + json.dumps(rounded(intro())) + ',', '  "levels": [']
     records = [json.dumps(rounded(record(level))) for level in range(LEVELS)]
     lines += ['    ' + r + (',' if i + 1 < len(records) else '') for i, r in enumerate(records)]

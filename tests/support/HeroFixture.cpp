@@ -1,11 +1,10 @@
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 
 namespace hero_test {
 
@@ -28,11 +27,14 @@ Player& HeroFixture::Start(int level) {
     return Hero();
 }
 
-Player& HeroFixture::Hero() {
-    Player* hero = Player::instance.Get();
-    if (!hero)
-        throw std::runtime_error("the scene has no hero");
-    return *hero;
+int HeroFixture::BonusLevel() {
+    const auto& levels = h().Config().levels;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i].isBonus)
+            return static_cast<int>(i);
+    }
+    ADD_FAILURE() << "the content has no bonus level";
+    return 0;
 }
 
 void HeroFixture::Place(float y, float speed) {

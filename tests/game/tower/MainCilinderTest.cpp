@@ -1,6 +1,6 @@
 // The drag that turns the tower, through the real input path and the real scene's UI.
 
-#include "tests/game/hero/HeroFixture.h"
+#include "tests/support/HeroFixture.h"
 
 #include "engine/input/Input.h"
 #include "engine/script/DebugRegistry.h"
