@@ -15,6 +15,7 @@
 #include "game/hero/Player.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <cmath>
 
@@ -149,8 +150,9 @@ void Player::BounceStep(engine::Collider& other, bool landingSound) {
     engine::Transform& t = GetTransform();
     glm::vec3 p = t.Position();
     const float space = Level::spaceHeight;
-    const float slot = std::nearbyint((p.y - 0.1f) / space);  // a half goes to the even slot
-    const float landing = slot * space + 0.1f;
+    const float top = TowerGeometry::kFirstSlotHeight;
+    const float slot = std::nearbyint((p.y - top) / space);  // a half goes to the even slot
+    const float landing = slot * space + top;
     if (p.y < landing) {
         p.y = landing;
         t.SetPosition(p);

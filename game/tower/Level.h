@@ -5,7 +5,8 @@
 // destroys platforms one at a time from the top (KillPlatform, PlatformDestruction.cpp) and,
 // every frame, walks the units and carries out what the hero asks of it (LevelUpdate.cpp).
 //
-// Geometry: the tower axis is the world y axis; slot i has its origin at height 0.1 - 2.4 i.
+// Geometry (TowerGeometry.h): the tower axis is the world y axis; slot i has its origin at
+// height 0.1 - 2.4 i.
 // A positive turn carries +z towards +x (clockwise seen from above). Platforms and bonuses are
 // children of this component's transform (they turn with the tower); walls are roots.
 //
@@ -22,6 +23,7 @@
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <glm/glm.hpp>
 
@@ -37,7 +39,7 @@ class Unit;
 
 class Level : public engine::Component {
 public:
-    // Vertical distance between two slots, world units.
+    // Vertical distance between two slots, world units (TowerGeometry::kSlotSpacing).
     static float spaceHeight;
     // The current tower, set by the early set-up.
     static engine::Ref<Level> instance;
@@ -53,7 +55,7 @@ public:
     // Slot the platform being generated is placed in.
     int32_t current = 0;
     // Slot of the end platform; grows on a bonus level as platforms are destroyed.
-    int32_t last = 32;
+    int32_t last = TowerGeometry::kLastSlot;
     // Index into gameConfig->platforms of the template chosen last; -1 before the first.
     int32_t prevGeneratedPlatform = -1;
     // Progress bar (scene); only its width changes, 180 UI units when full.
