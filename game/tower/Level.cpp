@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/data/Bonus.h"
 #include "game/data/CageUnit.h"
 #include "game/data/Location.h"
 #include "game/data/Platform.h"
@@ -54,6 +55,15 @@ int32_t PlayerLevel() {
     return player ? player->level : 0;
 }
 
+// The index of `platformTemplate` in the configuration's platform table; -1 when it is not one.
+int32_t TemplateIndex(const GameConfig& config, const engine::SceneObject& platformTemplate) {
+    for (size_t j = 0; j < config.platforms.size(); ++j) {
+        if (config.platforms[j].Get() == &platformTemplate)
+            return static_cast<int32_t>(j);
+    }
+    return -1;
+}
+
 }  // namespace
 
 float Level::spaceHeight = TowerGeometry::kSlotSpacing;
@@ -79,7 +89,8 @@ void Level::SetUp() {
 
     for (int32_t i = 0; i < kSlotCount; ++i) {
         current = i;
-        platfroms.emplace_back(GetNextPlatform());
+        engine::SceneObject* built = GetNextPlatform();
+        StorePlatform(platfroms.size(), built);
     }
     for (int32_t i = 0; i < kWallCount; ++i)
         SpawWall(i);
@@ -87,6 +98,14 @@ void Level::SetUp() {
     // The progress bar starts empty; only its width ever changes.
     if (engine::RectTransform* bar = fill.Get())
         bar->SetSizeDelta({0.0f, bar->SizeDelta().y});
+}
+
+void Level::StorePlatform(size_t index, engine::SceneObject* platform) {
+    if (index == platfroms.size())
+        platfroms.emplace_back(platform);
+    else
+        platfroms[index] = platform;
+    generation.File(index);
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {
@@ -156,6 +175,13 @@ engine::SceneObject* Level::GeneratePlatform(const engine::SceneObject& platform
     const float yDegrees = isLast && IsIntro() ? 0.0f : ang * 180.0f / kPi;
     pose.SetRotation(Yaw(yDegrees) * pose.Rotation());
 
+    GenerationRecord::Slot& record = generation.building;
+    record = GenerationRecord::Slot{};
+    record.platform = &copy;
+    record.templateIndex = isLast ? -1 : TemplateIndex(*gameConfig, platformTemplate);
+    record.isEnd = isLast;
+    record.turnDegrees = GenerationRecord::NormalTurn(yDegrees);
+
     if (!levelConfig->isBonus && !isFirst)
         PlaceUnit(copy);
 
@@ -207,6 +233,7 @@ void Level::PlaceUnit(engine::SceneObject& platformCopy) {
     unit->location = spot;
     unit->distance = spot ? spot->distance : Location().distance;
     platform->units.emplace_back(unit);
+    generation.building.unit = unit;
 }
 
 void Level::PlaceCage(engine::SceneObject& platformCopy) {
@@ -222,25 +249,29 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
     const int32_t level = PlayerLevel();
     const int32_t index = IsIntro() ? kIntroCageSkin : (level + 1) / 10 + 11;
     engine::SceneObject& copy = CurrentEngine().Instantiate(*character, &parent);
-    ApplySkin(copy, index);
+    const bool dressed = ApplySkin(copy, index);
     copy.GetTransform().SetLocalPosition(kCageUnitPosition);
     if (CageUnit* cageUnit = copy.GetComponent<CageUnit>()) {
         if (engine::SceneObject* bubble = cageUnit->bubble.Get())
             bubble->SetActive(IsIntro());
+        if (!generation.cage)
+            generation.cage = GenerationRecord::Cage{&platformCopy, cageUnit, dressed ? index : -1};
     }
 }
 
-void Level::ApplySkin(engine::SceneObject& character, int32_t index) const {
+bool Level::ApplySkin(engine::SceneObject& character, int32_t index) const {
     const UnitsConfig& skins = gameConfig->skins;
     if (index < 0 || static_cast<size_t>(index) >= skins.mesh.size() ||
         static_cast<size_t>(index) >= skins.material.size()) {
-        return;  // the loader guarantees 20 skins
+        return false;  // the loader guarantees 20 skins
     }
     // The mesh and the material live on the same component here: the first renderer found.
-    if (auto* renderer = character.GetComponentInChildren<engine::MeshRenderer>()) {
-        renderer->mesh = skins.mesh[static_cast<size_t>(index)];
-        renderer->sharedMaterial = skins.material[static_cast<size_t>(index)];
-    }
+    auto* renderer = character.GetComponentInChildren<engine::MeshRenderer>();
+    if (!renderer)
+        return false;
+    renderer->mesh = skins.mesh[static_cast<size_t>(index)];
+    renderer->sharedMaterial = skins.material[static_cast<size_t>(index)];
+    return true;
 }
 
 void Level::SpawnBonus(bool isLast, engine::SceneObject& platform,
@@ -253,6 +284,10 @@ void Level::SpawnBonus(bool isLast, engine::SceneObject& platform,
                                     glm::vec3(0.0f, 0.0f, 1.0f) * std::cos(a) * kBonusRadius +
                                     glm::vec3(1.0f, 0.0f, 0.0f) * std::sin(a) * kBonusRadius +
                                     glm::vec3(0.0f, 1.0f, 0.0f) * kBonusHeight);
+    if (const Bonus* bonus = copy.GetComponent<Bonus>()) {
+        generation.bonuses.push_back({current, &copy, bonus->bonusType,
+                                      bonusTemplate == gameConfig->bonusCoin.Get()});
+    }
 }
 
 void Level::SpawWall(int32_t i) {
@@ -263,6 +298,7 @@ void Level::SpawWall(int32_t i) {
     engine::Transform& pose = copy.GetTransform();
     pose.SetPosition(pose.Position() +
                      glm::vec3(0.0f, -(static_cast<float>(i) * kWallSpacing), 0.0f));
+    generation.walls.push_back({i, &copy});
 }
 
 void Level::RestorePrevPlatform() {
@@ -271,7 +307,7 @@ void Level::RestorePrevPlatform() {
         return;
     current = targetPlatform - 1;
     engine::SceneObject* restored = GeneratePlatform(*gameConfig->platforms[0], 0.0f, true);
-    platfroms[static_cast<size_t>(current)] = restored;
+    StorePlatform(static_cast<size_t>(current), restored);
     targetPlatform -= 1;
 }
 

@@ -23,6 +23,7 @@
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
+#include "game/tower/GenerationRecord.h"
 #include "game/tower/TowerGeometry.h"
 
 #include <glm/glm.hpp>
@@ -78,6 +79,9 @@ public:
     const LevelChances* levelConfig = nullptr;
     // This level's working copy of gameConfig->bonusLimits.
     std::vector<int32_t> bonusLimits;
+    // What the generation built, slot by slot, kept in step with `platfroms` (a revival's
+    // rebuild and a bonus level's growth included); what play destroyed is left to its handles.
+    GenerationRecord generation;
 
     // Width of the full progress bar, UI units.
     static constexpr float fillWidth = 180.0f;
@@ -135,6 +139,9 @@ public:
     void DisabelSegment(int32_t segment, engine::SceneObject& platfrorm);
 
 private:
+    // Stores `platform` as platfroms[index] (appending when index is the size) and files the
+    // generation record of the build that produced it.
+    void StorePlatform(size_t index, engine::SceneObject* platform);
     void PlaceUnit(engine::SceneObject& platformCopy);
     void PlaceCage(engine::SceneObject& platformCopy);
     void RegisterDebugHooks();
@@ -158,6 +165,7 @@ private:
     // Pieces found by a destruction; kept to spare the allocation at every one.
     std::vector<engine::MeshRenderer*> pieces;
     std::vector<engine::Collider*> colliders;
-    // The first mesh renderer of `character` takes skin `index`'s mesh and material.
-    void ApplySkin(engine::SceneObject& character, int32_t index) const;
+    // The first mesh renderer of `character` takes skin `index`'s mesh and material; false when
+    // the index is not in the skin table or there is no renderer.
+    bool ApplySkin(engine::SceneObject& character, int32_t index) const;
 };
