@@ -61,4 +61,3 @@ void Player::Revive() {
         tower->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
 }
-

@@ -109,7 +109,8 @@ void Level::StorePlatform(size_t index, engine::SceneObject* platform) {
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {
-    return glm::vec3(0.0f, -1.0f, 0.0f) * (spaceHeight * static_cast<float>(i) + (-kFirstSlotHeight));
+    return glm::vec3(0.0f, -1.0f, 0.0f) *
+           (spaceHeight * static_cast<float>(i) + (-kFirstSlotHeight));
 }
 
 engine::SceneObject* Level::GetNextPlatform() {
@@ -137,7 +138,8 @@ engine::SceneObject* Level::GetNextPlatform() {
             // A turn of k steps; drawn for the first platform too, which stays unturned.
             const int32_t k = engine::Random::Range(0, kTurnSteps);
             const float angle =
-                p == -1 ? 0.0f : static_cast<float>(k) * kPi * 2.0f / static_cast<float>(kTurnSteps);
+                p == -1 ? 0.0f
+                        : static_cast<float>(k) * kPi * 2.0f / static_cast<float>(kTurnSteps);
             prevGeneratedPlatform = static_cast<int32_t>(j);
             return GeneratePlatform(*gameConfig->platforms[j], angle, platfroms.empty());
         }
@@ -285,8 +287,8 @@ void Level::SpawnBonus(bool isLast, engine::SceneObject& platform,
                                     glm::vec3(1.0f, 0.0f, 0.0f) * std::sin(a) * kBonusRadius +
                                     glm::vec3(0.0f, 1.0f, 0.0f) * kBonusHeight);
     if (const Bonus* bonus = copy.GetComponent<Bonus>()) {
-        generation.bonuses.push_back({current, &copy, bonus->bonusType,
-                                      bonusTemplate == gameConfig->bonusCoin.Get()});
+        generation.bonuses.push_back(
+            {current, &copy, bonus->bonusType, bonusTemplate == gameConfig->bonusCoin.Get()});
     }
 }
 

@@ -408,8 +408,8 @@ TEST(GenerationTest, TheGenerationRecordAgreesWithTheScene) {
                 EXPECT_EQ(slot.templateIndex, -1);
             }
             EXPECT_EQ(p->name, design->name);
-            const glm::quat turn =
-                p->GetTransform().LocalRotation() * glm::inverse(design->GetTransform().LocalRotation());
+            const glm::quat turn = p->GetTransform().LocalRotation() *
+                                   glm::inverse(design->GetTransform().LocalRotation());
             const float degrees = AxisAngle(turn * glm::vec3(0.0f, 0.0f, 1.0f));
             EXPECT_NEAR(AngleBetween(degrees, slot.turnDegrees), 0.0f, 1e-3f);
             EXPECT_GE(slot.turnDegrees, 0.0f);
