@@ -28,8 +28,8 @@ public:
     using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                       std::int64_t, std::uint64_t, float>;
 
-    // The tower of `level` (Level::instance after the scene's set-up). `content` is the content
-    // the tower was built from.
+    // The tower of `level` (Level::instance after the scene's set-up). Everything comes from
+    // the level's generation record; `content` (what the tower was built from) is not read.
     static Json Describe(const Level& level, const GameContent& content);
     // Where play stands: {"targetPlatform":i,"last":i,"current":i,"rotationY":degrees,
     // "platformCount":n}; rotationY is the tower's turn about the vertical in (-180, 180].
