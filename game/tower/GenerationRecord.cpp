@@ -3,10 +3,11 @@
 #include <cmath>
 #include <utility>
 
-void GenerationRecord::File(size_t index) {
+void GenerationRecord::File(size_t index, const engine::SceneObject* platform) {
     if (slots.size() <= index)
         slots.resize(index + 1);
-    slots[index] = std::exchange(building, Slot{});
+    Slot built = std::exchange(building, Slot{});
+    slots[index] = platform && built.platform.Get() == platform ? std::move(built) : Slot{};
 }
 
 float GenerationRecord::NormalTurn(float degrees) {

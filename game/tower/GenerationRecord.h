@@ -67,12 +67,13 @@ public:
     // The cage of a cage level, once its end platform is built.
     std::optional<Cage> cage;
 
-    // The platform under construction: Level::GeneratePlatform fills it, and the level files it
-    // under the index where it stores the platform.
+    // The platform built last: Level::GeneratePlatform fills it, and the level files it under
+    // the index where it stores the platform.
     Slot building;
-    // Moves `building` to slots[index] (growing `slots` as needed) and clears it. Filing after a
-    // build that produced nothing leaves an empty entry.
-    void File(size_t index);
+    // Sets slots[index] (growing `slots` as needed) to `building` when that describes
+    // `platform`, to an empty entry otherwise (nothing was built, or the build was never
+    // stored), and clears `building`.
+    void File(size_t index, const engine::SceneObject* platform);
 
     // A turn as the record keeps it: in [0, 360), rounded to 0.001 degree (turns are authored in
     // whole degrees or steps of 30; the rounding takes away float noise of the radian round trip).

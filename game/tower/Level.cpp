@@ -105,7 +105,7 @@ void Level::StorePlatform(size_t index, engine::SceneObject* platform) {
         platfroms.emplace_back(platform);
     else
         platfroms[index] = platform;
-    generation.File(index);
+    generation.File(index, platform);
 }
 
 glm::vec3 Level::GetPlatformPosition(int32_t i) const {
