@@ -17,7 +17,7 @@ using Segment = PlatformRecipe::Segment;
 // The hero stands at angle 180 degrees of the unturned first platform (x = 0, z = -1.5), on the
 // border of segments 11 and 12; both must carry it.
 constexpr int kHeroSegments[] = {11, 12};
-constexpr float kSegmentDegrees = 15.0f;
+constexpr float kSegmentDegrees = TowerGeometry::kSegmentDegrees;
 // Materials the factories use by role; each must be defined.
 constexpr const char* kRoleMaterials[] = {"level", "trap",  "highTrap", "end",
                                           "splat", "speed", "row"};

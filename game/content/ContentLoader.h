@@ -5,6 +5,7 @@
 
 #include "game/content/ContentNode.h"
 #include "game/content/ContentRecipes.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ public:
     // The number of skins, and where the level skins start.
     static constexpr int skinCount = 20;
     static constexpr int firstLevelSkin = 12;
-    static constexpr int segmentCount = 24;
+    static constexpr int segmentCount = TowerGeometry::kSegmentCount;
 
     static GameRecipes ReadGame(const ContentNode& root);
     // Checked against the templates of `game` (array lengths, cage and bonus levels).

@@ -18,131 +18,83 @@ namespace {
 
 using Json = TowerDump::Json;
 
-// The turn about the vertical of a rotation that is a pure yaw, degrees in [0, 360).
-float YawDegrees(const glm::quat& q) {
-    float degrees = 2.0f * std::atan2(q.y, q.w) * 180.0f / std::numbers::pi_v<float>;
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees < 0.0f)
-        degrees += 360.0f;
-    // Round away float noise from the quaternion round trip (turns are authored in degrees).
-    degrees = std::round(degrees * 1000.0f) / 1000.0f;
-    return degrees >= 360.0f || degrees == 0.0f ? 0.0f : degrees;
-}
-
-int TemplateIndex(const engine::SceneObject& copy, const GameConfig& config) {
-    for (size_t j = 0; j < config.platforms.size(); ++j) {
-        if (config.platforms[j] && config.platforms[j]->name == copy.name)
-            return static_cast<int>(j);
-    }
-    return -1;
-}
-
-const engine::SceneObject* TemplateOf(const engine::SceneObject& copy, const GameConfig& config) {
-    int j = TemplateIndex(copy, config);
-    return j >= 0 ? config.platforms[static_cast<size_t>(j)].Get() : config.platformEnd.Get();
-}
-
 Json Vec(const glm::vec3& v) {
     return Json::array({v.x, v.y, v.z});
 }
 
-Json CageOf(const engine::SceneObject& platform, const GameConfig& config) {
-    for (engine::Transform* child : platform.GetTransform().Children()) {
-        const CageUnit* cageUnit = child->Owner().GetComponent<CageUnit>();
-        if (!cageUnit)
-            continue;
-        Json cage = Json::object();
-        // The skin the character wears: the table entry whose mesh its renderer shows.
-        int skin = -1;
-        if (const auto* renderer =
-                child->Owner().GetComponentInChildren<engine::MeshRenderer>(true)) {
-            for (size_t k = 0; k < config.skins.mesh.size(); ++k) {
-                if (config.skins.mesh[k] == renderer->mesh &&
-                    config.skins.material[k] == renderer->sharedMaterial) {
-                    skin = static_cast<int>(k);
-                }
-            }
-        }
-        cage["skin"] = skin;
-        const engine::SceneObject* bubble = cageUnit->bubble.Get();
-        cage["bubble"] = bubble && bubble->ActiveSelf();
-        return cage;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-Json TowerDump::Describe(const Level& level, const GameContent& content) {
-    const GameConfig& config = *content.config;
-    const Player* player = Player::instance.Get();
-    Json out = Json::object();
-    out["level"] = player ? player->level : 0;
-    out["isBonus"] = level.levelConfig && level.levelConfig->isBonus;
-    out["isIntro"] = player && player->isIntro;
-
+Json PlatformsOf(const GenerationRecord& record) {
     Json platforms = Json::array();
-    Json cage = nullptr;
-    for (size_t i = 0; i < level.platfroms.size(); ++i) {
-        const engine::SceneObject* p = level.platfroms[i].Get();
+    for (size_t i = 0; i < record.slots.size(); ++i) {
+        const GenerationRecord::Slot& slot = record.slots[i];
+        const engine::SceneObject* p = slot.platform.Get();
         if (!p)
             continue;
         Json entry = Json::object();
         entry["slot"] = static_cast<int>(i);
         entry["y"] = p->GetTransform().Position().y;
-        entry["templateIndex"] = TemplateIndex(*p, config);
-        entry["isEnd"] = p->GetComponent<End>() != nullptr;
-        glm::quat own{1.0f, 0.0f, 0.0f, 0.0f};
-        if (const engine::SceneObject* t = TemplateOf(*p, config))
-            own = t->GetTransform().LocalRotation();
-        entry["turnDegrees"] = YawDegrees(p->GetTransform().LocalRotation() * glm::inverse(own));
+        entry["templateIndex"] = slot.templateIndex;
+        entry["isEnd"] = slot.isEnd;
+        entry["turnDegrees"] = slot.turnDegrees;
         entry["unit"] = nullptr;
-        if (const Platform* platform = p->GetComponent<Platform>()) {
-            for (const auto& u : platform->units) {
-                if (!u)
-                    continue;
-                entry["unit"] = Json{{"isMage", u->isMage}, {"distance", u->distance}};
-                break;
-            }
-        }
-        if (cage.is_null())
-            cage = CageOf(*p, config);
+        // A unit dies with its destroyed platform's pieces; until then it walks on.
+        if (const Unit* u = slot.unit.Get())
+            entry["unit"] = Json{{"isMage", u->isMage}, {"distance", u->distance}};
         platforms.push_back(std::move(entry));
     }
-    out["platforms"] = std::move(platforms);
+    return platforms;
+}
 
+Json BonusesOf(const GenerationRecord& record) {
     Json bonuses = Json::array();
-    const std::string coinName = config.bonusCoin ? config.bonusCoin->name : std::string();
-    for (engine::Transform* child : level.GetTransform().Children()) {
-        const engine::SceneObject& o = child->Owner();
-        const Bonus* bonus = o.GetComponent<Bonus>();
-        if (!bonus || !o.ActiveSelf())
+    for (const GenerationRecord::PlacedBonus& placed : record.bonuses) {
+        // A collected bonus is gone; the tower turns the others with it.
+        const engine::SceneObject* o = placed.object.Get();
+        if (!o || !o->ActiveSelf())
             continue;
-        glm::vec3 position = child->Position();
-        // A bonus floats 0.8 above the origin of its platform's slot.
-        float slot = (0.1f - (position.y - 0.8f)) / Level::spaceHeight;
         Json entry = Json::object();
-        entry["slot"] = static_cast<int>(std::lround(slot));
-        entry["bonusType"] = static_cast<int>(bonus->bonusType);
-        entry["isCoinTemplate"] = o.name == coinName;
-        entry["position"] = Vec(position);
+        entry["slot"] = placed.slot;
+        entry["bonusType"] = static_cast<int>(placed.bonusType);
+        entry["isCoinTemplate"] = placed.isCoinTemplate;
+        entry["position"] = Vec(o->GetTransform().Position());
         bonuses.push_back(std::move(entry));
     }
-    out["bonuses"] = std::move(bonuses);
+    return bonuses;
+}
 
+Json WallsOf(const GenerationRecord& record) {
     Json walls = Json::array();
-    for (const engine::SceneObject* root : engine::Engine::Current().RootObjects()) {
-        for (const TemplateObject& w : config.walls) {
-            if (!w || w->name != root->name)
-                continue;
-            float y = root->GetTransform().Position().y;
-            float index = (w->GetTransform().Position().y - y) / 9.6f;
-            walls.push_back(Json{{"index", static_cast<int>(std::lround(index))}, {"y", y}});
-            break;
-        }
+    for (const GenerationRecord::Wall& wall : record.walls) {
+        if (const engine::SceneObject* o = wall.object.Get())
+            walls.push_back(Json{{"index", wall.index}, {"y", o->GetTransform().Position().y}});
     }
-    out["walls"] = std::move(walls);
-    out["cage"] = std::move(cage);
+    return walls;
+}
+
+Json CageOf(const GenerationRecord& record) {
+    if (!record.cage || !record.cage->platform)
+        return nullptr;
+    const CageUnit* character = record.cage->character.Get();
+    if (!character)
+        return nullptr;
+    Json cage = Json::object();
+    cage["skin"] = record.cage->skin;
+    const engine::SceneObject* bubble = character->bubble.Get();
+    cage["bubble"] = bubble && bubble->ActiveSelf();
+    return cage;
+}
+
+}  // namespace
+
+Json TowerDump::Describe(const Level& level, const GameContent& /*content*/) {
+    const Player* player = Player::instance.Get();
+    Json out = Json::object();
+    out["level"] = player ? player->level : 0;
+    out["isBonus"] = level.levelConfig && level.levelConfig->isBonus;
+    out["isIntro"] = player && player->isIntro;
+    out["platforms"] = PlatformsOf(level.generation);
+    out["bonuses"] = BonusesOf(level.generation);
+    out["walls"] = WallsOf(level.generation);
+    out["cage"] = CageOf(level.generation);
     return out;
 }
 

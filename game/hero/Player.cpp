@@ -8,7 +8,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Prefs.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Text.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/HeroLook.h"
 #include "game/tower/Level.h"
@@ -25,16 +24,9 @@ constexpr double kMovieMoveSeconds = 1.5;  // each way on a cage level, and the 
 constexpr double kMovieIntroReturnSeconds = 15.0;
 constexpr double kMoviePauseSeconds = 3.0;  // at the bottom, and with the bubble shown
 
-const char* const kBestPrefix = "最高分: ";
-
 engine::Transform* MainCameraTransform() {
     engine::Camera* camera = engine::Camera::Main();
     return camera ? &camera->GetTransform() : nullptr;
-}
-
-void SetText(const engine::Ref<engine::Text>& label, std::string text) {
-    if (engine::Text* t = label.Get())
-        t->text = std::move(text);
 }
 
 void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
@@ -58,60 +50,58 @@ void Player::EarlySetUp() {
 }
 
 void Player::SetUp() {
-    // 1. The camera keeps its height above the lowest point the hero has reached.
+    KeepCameraAboveLowestPoint();
+    ClearPerLevelState();
+    ShowLevelNumbers();
+    CarryScoreOver();
+    ShowScoreOrBonusTimer();
+    ShowStoredCoins();
+    ShowBestScore();
+    OfferInterstitialOrRatePrompt();
+    WearFreedCharacterOrStoredSkin();
+    ApplyLevelTheme();
+    if (OpenFirstCageVisitWithCameraSequence())
+        return;
+    StartPlayAtOnce();
+}
+
+void Player::KeepCameraAboveLowestPoint() {
     if (engine::Transform* camera = MainCameraTransform())
         deltaCamera = camera->Position().y - minCamera;
     UpdateCameraPosition();
+}
 
-    // 2.
+void Player::ClearPerLevelState() {
     crushNextPlatform = 0;
     platformsInRow = 0;
     score = 0;
     armored = false;
+}
 
-    // 3.
-    SetText(currentLevelLabel, std::to_string(level + 1));
-    SetText(nextLevelLabel, std::to_string(level + 2));
-
-    // 4. The score carried over from the previous level (0 after a failure or a new game).
+void Player::CarryScoreOver() {
+    // 0 after a failure or a new game.
     score = engine::Prefs::GetInt(StoreKeys::score, StoreKeys::defaultValue);
+}
 
-    // 5.
-    if (Level::IsBonusLevel()) {
-        timer = kBonusTimerSeconds;
-        UpdateTimer();
-        SetActive(normalView, false);
-        SetActive(timerView, true);
-    } else {
-        UpdateScore();
-        SetActive(normalView, true);
-        SetActive(timerView, false);
-    }
-
-    // 6.
-    coins = engine::Prefs::GetInt(StoreKeys::coins, StoreKeys::defaultValue);
-    UpdateCoins();
-
-    // 7.
-    SetText(bestLabel, kBestPrefix + std::to_string(engine::Prefs::GetInt(
-                                         StoreKeys::best, StoreKeys::defaultValue)));
-
-    // 8. Ad and rate moments, decided by the carried score.
+void Player::OfferInterstitialOrRatePrompt() {
+    // A run starting afresh (no carried score) offers an interstitial; a score carried into
+    // level 5 or 10 asks for a rating, once each (level 10 only while "rate" is 0).
     if (score == 0) {
         RequestInterstitial();
-    } else {
-        if (level == 5 && engine::Prefs::GetInt(StoreKeys::rate5, StoreKeys::defaultValue) == 0) {
-            engine::Prefs::SetInt(StoreKeys::rate5, 1);
-            ShowRatePrompt();
-        }
-        if (level == 10 && engine::Prefs::GetInt(StoreKeys::rate10, StoreKeys::defaultValue) == 0 &&
-            engine::Prefs::GetInt(StoreKeys::rate, StoreKeys::defaultValue) == 0) {
-            engine::Prefs::SetInt(StoreKeys::rate10, 1);
-            ShowRatePrompt();
-        }
+        return;
     }
+    if (level == 5 && engine::Prefs::GetInt(StoreKeys::rate5, StoreKeys::defaultValue) == 0) {
+        engine::Prefs::SetInt(StoreKeys::rate5, 1);
+        ShowRatePrompt();
+    }
+    if (level == 10 && engine::Prefs::GetInt(StoreKeys::rate10, StoreKeys::defaultValue) == 0 &&
+        engine::Prefs::GetInt(StoreKeys::rate, StoreKeys::defaultValue) == 0) {
+        engine::Prefs::SetInt(StoreKeys::rate10, 1);
+        ShowRatePrompt();
+    }
+}
 
-    // 9. A character freed on the previous (cage) level becomes the skin.
+void Player::WearFreedCharacterOrStoredSkin() {
     if (engine::Prefs::GetInt(StoreKeys::newSkin, StoreKeys::defaultValue) == 1) {
         engine::Prefs::SetInt(StoreKeys::newSkin, 0);
         const int skin = level / 10 + 11;
@@ -120,28 +110,31 @@ void Player::SetUp() {
     } else {
         SetSkin(engine::Prefs::GetInt(StoreKeys::skin, StoreKeys::defaultValue));
     }
+}
 
-    // 10. The level's theme and splat textures on the shared materials.
-    if (gameConfig) {
-        const auto& themes = gameConfig->levelConfig.themes;
-        const auto& splats = gameConfig->levelConfig.splatColors;
-        if (levelMaterial && !themes.empty())
-            levelMaterial->mainTexture = themes[static_cast<size_t>(level) % themes.size()];
-        if (splatMaterial && !splats.empty())
-            splatMaterial->mainTexture = splats[static_cast<size_t>(level) % splats.size()];
-    }
+void Player::ApplyLevelTheme() {
+    if (!gameConfig)
+        return;
+    const auto& themes = gameConfig->levelConfig.themes;
+    const auto& splats = gameConfig->levelConfig.splatColors;
+    if (levelMaterial && !themes.empty())
+        levelMaterial->mainTexture = themes[static_cast<size_t>(level) % themes.size()];
+    if (splatMaterial && !splats.empty())
+        splatMaterial->mainTexture = splats[static_cast<size_t>(level) % splats.size()];
+}
 
-    // 11. A cage level's first visit (and the introduction) opens with the camera sequence.
-    if (Level::IsCageLevel(level)) {
-        const std::string key = StoreKeys::Freedom(level);
-        if (engine::Prefs::GetInt(key, StoreKeys::defaultValue) == 0) {
-            engine::Prefs::SetInt(key, 1);
-            PlayOpeningSequence();
-            return;
-        }
-    }
+bool Player::OpenFirstCageVisitWithCameraSequence() {
+    if (!Level::IsCageLevel(level))
+        return false;
+    const std::string key = StoreKeys::Freedom(level);
+    if (engine::Prefs::GetInt(key, StoreKeys::defaultValue) != 0)
+        return false;
+    engine::Prefs::SetInt(key, 1);
+    PlayOpeningSequence();
+    return true;
+}
 
-    // 12.
+void Player::StartPlayAtOnce() {
     SetActive(bubble, false);
     if (engine::Animator* a = animator.Get())
         a->SetEnabled(true);
@@ -187,17 +180,6 @@ void Player::UpdateCameraPosition() {
     }
 }
 
-void Player::UpdateScore() {
-    SetText(scoreLabel, std::to_string(score));
-    if (score > engine::Prefs::GetInt(StoreKeys::best, StoreKeys::defaultValue))
-        engine::Prefs::SetInt(StoreKeys::best, score);
-}
-
-void Player::UpdateCoins() {
-    engine::Prefs::SetInt(StoreKeys::coins, coins);
-    SetText(coinsLabel, std::to_string(coins));
-}
-
 void Player::SetSkin(int skin) {
     const size_t count = gameConfig ? gameConfig->skins.mesh.size() : 0;
     if (skin < 0 || static_cast<size_t>(skin) >= count) {
@@ -221,29 +203,6 @@ void Player::AddScore(int value) {
     score += value;
     UpdateScore();
     HideBestLabel();
-}
-
-void Player::SpawnScoreIncome(int value) {
-    SpawnIncome(std::to_string(value).insert(0, 1, '+'));
-}
-
-void Player::SpawnIncome(const std::string& text) {
-    engine::Text* source = scoreIncomeTemplate.Get();
-    if (!source)
-        return;
-    engine::SceneObject& original = source->Owner();
-    engine::SceneObject& copy =
-        engine::Engine::Current().Instantiate(original, original.GetTransform().Parent());
-    if (auto* label = copy.GetComponent<engine::Text>())
-        label->text = text;
-    copy.SetActive(true);
-    engine::Destroy(copy, kPopupLifetime);
-}
-
-void Player::HideBestLabel() {
-    engine::Text* best = bestLabel.Get();
-    if (best && best->Owner().ActiveInHierarchy())
-        best->Owner().SetActive(false);
 }
 
 void Player::NotifyPlatformKill() {

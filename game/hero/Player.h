@@ -3,11 +3,13 @@
 // the screens and the menus through `Player::instance`.
 //
 // One class, several concerns, one file each:
-//   Player.cpp          early set-up, start-of-level set-up, the opening camera sequence, the
-//                       camera follow, score, best, coins, skins, armour, popups
+//   Player.cpp          early set-up, the start-of-level rules, the opening camera sequence,
+//                       the camera follow, scoring, skins, armour
+//   PlayerHud.cpp       the HUD texts: level numbers, score or bonus-level timer, coins, best,
+//                       the popups
 //   PlayerMotion.cpp    the fixed step (fall, turn easing, timers, bonus-level countdown)
 //   PlayerContacts.cpp  the contact rules, bonus effects, cage opening, bounce step, pull-out
-//   PlayerLevelEnd.cpp  level end, failure, revival, the bonus-level timer display
+//   PlayerLevelEnd.cpp  level end, failure, revival
 //   PlayerPartners.cpp  the ad facade, rate prompt, new-skin reveal and shop, as the hero
 //                       reaches them
 //   PlayerDebug.cpp     script calls and the "hero" section of state dumps
@@ -33,6 +35,7 @@ class Image;
 class Material;
 class Text;
 }  // namespace engine
+class Trap;
 
 class Player : public engine::Component {
 public:
@@ -178,8 +181,33 @@ public:
     static constexpr double kPopupLifetime = 0.95;      // seconds
 
 private:
+    // The start-of-level rules, in the order the set-up applies them (Player.cpp).
+    // The camera keeps its height above the lowest point the hero has reached.
+    void KeepCameraAboveLowestPoint();
+    // No pending smash, no chain, no score, no shield.
+    void ClearPerLevelState();
+    // The score carried over from the previous level.
+    void CarryScoreOver();
+    // Ad and rate moments, decided by the carried score.
+    void OfferInterstitialOrRatePrompt();
+    // A character freed on the previous (cage) level becomes the skin; otherwise the stored one.
+    void WearFreedCharacterOrStoredSkin();
+    // The level's theme and splat textures on the shared materials.
+    void ApplyLevelTheme();
+    // A cage level's first visit (and the introduction) opens with the camera sequence: true
+    // when it has started, and play waits for its end.
+    bool OpenFirstCageVisitWithCameraSequence();
+    // Without the sequence play starts now: no bubble, the hero animated.
+    void StartPlayAtOnce();
     // The opening camera sequence of a cage level's first visit and of the introduction.
     void PlayOpeningSequence();
+
+    // The start-of-level HUD (PlayerHud.cpp): "N" and "N+1" of the level bar; the score, or on
+    // a bonus level the full timer, with its HUD group shown; the stored coins; the best score.
+    void ShowLevelNumbers();
+    void ShowScoreOrBonusTimer();
+    void ShowStoredCoins();
+    void ShowBestScore();
     // Hands a popup copy of `scoreIncomeTemplate` its text and schedules its end.
     void SpawnIncome(const std::string& text);
     // Hides the best label at the first score gain or timer text change.
@@ -190,8 +218,18 @@ private:
     void ShowRatePrompt();
     void PresentNewSkin(int skin);
     void ReportLevelCompleted();
-    // Contact rules.
+    // Contact rules (PlayerContacts.cpp), in the order OnTriggerEnter tries them.
+    // The end platform: it completes a normal level; on a cage level only the cage does.
+    void ReachEnd(engine::Collider& other);
     void CollectBonus(engine::SceneObject& bonusObject);
+    // A charged chain smashes whatever it lands on, traps included.
+    void SmashWithChargedChain(engine::Collider& other);
+    // An unprotected trap kills the hero, unless the shield takes the hit.
+    void HitTrap(engine::Collider& other, const Trap& trap);
+    void DieOnTrap();
+    void LoseShieldOnTrap(engine::Collider& other, const Trap& trap);
+    // A plain contact, or a trap while protected: the chain ends and the hero bounces.
+    void BounceOffPlainly(engine::Collider& other);
     void OpenCage(engine::Collider& cage);
     void BounceStep(engine::Collider& other, bool landingSound);
     // Script calls and the "hero" dump section, registered by the early set-up.

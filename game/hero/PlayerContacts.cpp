@@ -15,6 +15,7 @@
 #include "game/hero/Player.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <cmath>
 
@@ -40,53 +41,69 @@ void Player::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& object = other.Owner();
 
     if (object.GetComponent<End>()) {
-        if (!Level::IsCageLevel(level))
-            Finish();  // 1: the end platform of a normal level
-        else if (object.GetComponent<Cage>())
-            OpenCage(other);  // 2: the cage
-        // 3: the end platform of a cage level alone ends nothing
-        BounceStep(other, true);
+        ReachEnd(other);
         return;
     }
-
     if (object.GetComponent<Bonus>()) {
-        // 4: a pick-up neither stops the fall nor breaks the chain.
+        // A pick-up neither stops the fall nor breaks the chain.
         CollectBonus(object);
         return;
     }
-
     if (platformsInRow >= kComboThreshold) {
-        // 5: a charged chain smashes whatever it lands on, traps included.
-        hitTimeout = kHitTimeout;
-        crushNextPlatform += 1;
-        platformsInRow = 0;
-        BounceStep(other, true);
+        SmashWithChargedChain(other);
         return;
     }
-
     const Trap* trap = object.GetComponent<Trap>();
     if (trap && hitTimeout <= 0.0f) {
-        hitTimeout = kHitTimeout;
-        if (!armored) {
-            // 6
-            if (SoundManager* s = Sounds())
-                s->PlayDeath();
-            GameOver();
-            return;
-        }
-        // 7: the shield takes the hit.
-        const bool isHigh = trap->isHigh;
-        DoDisarmor();
-        if (isHigh)
-            PullOut(other);
-        if (SoundManager* s = Sounds())
-            s->PlayShieldLost();
-        platformsInRow = 0;
-        BounceStep(other, false);
+        HitTrap(other, *trap);
         return;
     }
+    BounceOffPlainly(other);
+}
 
-    // 8: a plain contact, or a trap while protected.
+void Player::ReachEnd(engine::Collider& other) {
+    if (!Level::IsCageLevel(level))
+        Finish();
+    else if (other.Owner().GetComponent<Cage>())
+        OpenCage(other);
+    // The end platform of a cage level alone ends nothing.
+    BounceStep(other, true);
+}
+
+void Player::SmashWithChargedChain(engine::Collider& other) {
+    hitTimeout = kHitTimeout;
+    crushNextPlatform += 1;
+    platformsInRow = 0;
+    BounceStep(other, true);
+}
+
+void Player::HitTrap(engine::Collider& other, const Trap& trap) {
+    hitTimeout = kHitTimeout;
+    if (armored)
+        LoseShieldOnTrap(other, trap);
+    else
+        DieOnTrap();
+}
+
+void Player::DieOnTrap() {
+    if (SoundManager* s = Sounds())
+        s->PlayDeath();
+    GameOver();
+}
+
+void Player::LoseShieldOnTrap(engine::Collider& other, const Trap& trap) {
+    const bool isHigh = trap.isHigh;
+    DoDisarmor();
+    // A high trap also pushes the tower away from the hero.
+    if (isHigh)
+        PullOut(other);
+    if (SoundManager* s = Sounds())
+        s->PlayShieldLost();
+    platformsInRow = 0;
+    BounceStep(other, false);
+}
+
+void Player::BounceOffPlainly(engine::Collider& other) {
     platformsInRow = 0;
     BounceStep(other, true);
 }
@@ -149,8 +166,9 @@ void Player::BounceStep(engine::Collider& other, bool landingSound) {
     engine::Transform& t = GetTransform();
     glm::vec3 p = t.Position();
     const float space = Level::spaceHeight;
-    const float slot = std::nearbyint((p.y - 0.1f) / space);  // a half goes to the even slot
-    const float landing = slot * space + 0.1f;
+    const float top = TowerGeometry::kFirstSlotHeight;
+    const float slot = std::nearbyint((p.y - top) / space);  // a half goes to the even slot
+    const float landing = slot * space + top;
     if (p.y < landing) {
         p.y = landing;
         t.SetPosition(p);

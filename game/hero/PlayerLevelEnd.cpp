@@ -1,35 +1,12 @@
-// Level end, failure and revival, and the bonus-level timer display.
+// Level end, failure and revival.
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/store/Prefs.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/Player.h"
 #include "game/tower/Level.h"
-
-#include <cmath>
-#include <string>
-
-namespace {
-
-// The text every time bonus shows, whatever it adds.
-const char* const kTimeIncomeText = "+00:05";
-
-// Minutes and seconds, two digits each: 30 -> "00:30", 66 -> "01:06".
-std::string TimerText(int s) {
-    std::string text;
-    text += std::to_string(s / 600);
-    text += std::to_string((s / 60) % 10);
-    text += ':';
-    text += std::to_string((s % 60) / 10);
-    text += std::to_string((s % 60) % 10);
-    return text;
-}
-
-}  // namespace
 
 void Player::Finish() {
     if (!finish) {
@@ -83,20 +60,4 @@ void Player::Revive() {
         tower->RestorePrevPlatform();
         tower->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
-}
-
-void Player::UpdateTimer() {
-    if (engine::Image* gauge = timerFill.Get())
-        gauge->fillAmount = std::fmin(std::fmax(timer / kBonusTimerSeconds, 0.0f), 1.0f);
-    const int s = static_cast<int>(std::ceil(timer));
-    if (s == intTimer)
-        return;
-    intTimer = s;
-    if (engine::Text* text = timerText.Get())
-        text->text = TimerText(s);
-    HideBestLabel();
-}
-
-void Player::SpawnTimeIncome(float /*value*/) {
-    SpawnIncome(kTimeIncomeText);
 }

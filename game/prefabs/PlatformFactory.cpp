@@ -6,6 +6,7 @@
 #include "game/data/Markers.h"
 #include "game/data/Platform.h"
 #include "game/data/Trap.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr float kSegmentDegrees = 15.0f;
+constexpr float kSegmentDegrees = TowerGeometry::kSegmentDegrees;
 // A piece is authored centred on its own -x axis: 270 degrees from +z towards +x.
 constexpr float kPieceCentre = 270.0f;
 

@@ -15,6 +15,7 @@
 // builder has.
 
 #include "engine/core/SceneObject.h"
+#include "game/tower/TowerGeometry.h"
 
 class GameContent;
 class Player;
@@ -22,8 +23,8 @@ class Player;
 class HeroBuilder {
 public:
     // Where the hero stands at the start: on the first slot's top, between axis and camera.
-    static constexpr float kStartY = 0.1f;
-    static constexpr float kStartZ = -1.5f;
+    static constexpr float kStartY = TowerGeometry::kHeroStartY;
+    static constexpr float kStartZ = TowerGeometry::kHeroZ;
     // The hero's sphere, just above its feet.
     static constexpr float kRadius = 0.25f;
 

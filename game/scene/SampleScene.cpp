@@ -23,7 +23,7 @@ namespace {
 // The camera looks at the hero from above and in front, so the next platforms show below it;
 // it only ever moves in y (following the hero down).
 constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -8.0f};
-constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, -1.5f};
+constexpr glm::vec3 kCameraTarget{0.0f, -1.0f, SampleScene::heroZ};
 constexpr glm::vec4 kBackground{0.16f, 0.18f, 0.27f, 1.0f};
 
 void BuildCameraAndLight() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/data/GameScene.h"
+#include "game/tower/TowerGeometry.h"
 
 class SampleScene {
 public:
@@ -13,7 +14,7 @@ public:
     static constexpr int buildIndex = GameScene::buildIndex;
 
     // Where the hero stands at the start: on the first platform, between axis and camera.
-    static constexpr float heroZ = -1.5f;
+    static constexpr float heroZ = TowerGeometry::kHeroZ;
 
     static void Register(engine::Engine& engine);
     // Builds the scene's objects (called by the scene manager inside a construction scope).

@@ -5,7 +5,8 @@
 // destroys platforms one at a time from the top (KillPlatform, PlatformDestruction.cpp) and,
 // every frame, walks the units and carries out what the hero asks of it (LevelUpdate.cpp).
 //
-// Geometry: the tower axis is the world y axis; slot i has its origin at height 0.1 - 2.4 i.
+// Geometry (TowerGeometry.h): the tower axis is the world y axis; slot i has its origin at
+// height 0.1 - 2.4 i.
 // A positive turn carries +z towards +x (clockwise seen from above). Platforms and bonuses are
 // children of this component's transform (they turn with the tower); walls are roots.
 //
@@ -22,6 +23,8 @@
 #include "game/data/DecalSet.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
+#include "game/tower/GenerationRecord.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <glm/glm.hpp>
 
@@ -37,7 +40,7 @@ class Unit;
 
 class Level : public engine::Component {
 public:
-    // Vertical distance between two slots, world units.
+    // Vertical distance between two slots, world units (TowerGeometry::kSlotSpacing).
     static float spaceHeight;
     // The current tower, set by the early set-up.
     static engine::Ref<Level> instance;
@@ -53,7 +56,7 @@ public:
     // Slot the platform being generated is placed in.
     int32_t current = 0;
     // Slot of the end platform; grows on a bonus level as platforms are destroyed.
-    int32_t last = 32;
+    int32_t last = TowerGeometry::kLastSlot;
     // Index into gameConfig->platforms of the template chosen last; -1 before the first.
     int32_t prevGeneratedPlatform = -1;
     // Progress bar (scene); only its width changes, 180 UI units when full.
@@ -76,6 +79,9 @@ public:
     const LevelChances* levelConfig = nullptr;
     // This level's working copy of gameConfig->bonusLimits.
     std::vector<int32_t> bonusLimits;
+    // What the generation built, slot by slot, kept in step with `platfroms` (a revival's
+    // rebuild and a bonus level's growth included); what play destroyed is left to its handles.
+    GenerationRecord generation;
 
     // Width of the full progress bar, UI units.
     static constexpr float fillWidth = 180.0f;
@@ -133,6 +139,9 @@ public:
     void DisabelSegment(int32_t segment, engine::SceneObject& platfrorm);
 
 private:
+    // Stores `platform` as platfroms[index] (appending when index is the size) and files the
+    // generation record of the build that produced it.
+    void StorePlatform(size_t index, engine::SceneObject* platform);
     void PlaceUnit(engine::SceneObject& platformCopy);
     void PlaceCage(engine::SceneObject& platformCopy);
     void RegisterDebugHooks();
@@ -156,6 +165,7 @@ private:
     // Pieces found by a destruction; kept to spare the allocation at every one.
     std::vector<engine::MeshRenderer*> pieces;
     std::vector<engine::Collider*> colliders;
-    // The first mesh renderer of `character` takes skin `index`'s mesh and material.
-    void ApplySkin(engine::SceneObject& character, int32_t index) const;
+    // The first mesh renderer of `character` takes skin `index`'s mesh and material; false when
+    // the index is not in the skin table or there is no renderer.
+    bool ApplySkin(engine::SceneObject& character, int32_t index) const;
 };

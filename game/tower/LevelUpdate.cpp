@@ -13,13 +13,13 @@
 #include "game/hero/Player.h"
 #include "game/tower/Level.h"
 #include "game/tower/MainCilinder.h"
+#include "game/tower/TowerGeometry.h"
 
 #include <algorithm>
 
 namespace {
 
-// The hero has passed a platform once it is this far below the platform's slot, world units.
-constexpr float kPassMargin = 0.5f;
+using TowerGeometry::kPassMargin;
 // Units and fireballs walk this many degrees of arc about the tower axis per second.
 constexpr float kWalkDegreesPerSecond = 40.0f;
 // A mage throws once its timer exceeds this, at a hero closer than kMageRange.

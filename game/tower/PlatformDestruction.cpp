@@ -172,7 +172,8 @@ void Level::TakeApart(engine::MeshRenderer& piece, bool fiery,
 void Level::GrowBonusPlatform() {
     current += 1;
     last += 1;
-    platfroms.emplace_back(GetNextPlatform());
+    engine::SceneObject* built = GetNextPlatform();
+    StorePlatform(platfroms.size(), built);
     if (current % 3 == 0)
         SpawWall(current / 3);
 }

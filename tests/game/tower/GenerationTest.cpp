@@ -1,12 +1,16 @@
 // The tower a level builds: slots, the first platform, turns, units, bonuses, walls, the
 // revival restore and the order of the random draws, through the real scene and content.
 
+#include "PlayFixture.h"
 #include "TowerTestSupport.h"
 
 #include "engine/core/Core.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/Bonus.h"
+#include "game/data/CageUnit.h"
 #include "game/data/Location.h"
+#include "game/data/Markers.h"
 #include "game/data/Platform.h"
 #include "game/data/Unit.h"
 #include "game/tower/MainCilinder.h"
@@ -322,4 +326,180 @@ TEST(GenerationTest, TheSetUpEmptiesTheProgressBarKeepingItsHeight) {
     Level::instance->fill = &rect;
     h.RunFrames(1);
     EXPECT_EQ(rect.SizeDelta(), glm::vec2(0.0f, 14.0f));
+}
+
+// The generation record against the scene it describes, worked out from the objects alone (the
+// copies' names, poses, components and parents), as built and after play has changed the
+// tower under it: smashed platforms, a collected bonus, a revival's rebuild on a turned tower,
+// a bonus level grown by destruction.
+TEST(GenerationTest, TheGenerationRecordAgreesWithTheScene) {
+    enum class Play {
+        AsBuilt,
+        Smashed,  // three smashes, a bonus collected, the pieces gone
+        Rebuilt,  // then a revival's rebuild with the tower turned
+        Grown,    // two destructions of a bonus level: two more slots at the bottom
+    };
+    struct Case {
+        const char* what;
+        int level;  // -1: the introduction
+        uint64_t seed;
+        Play play;
+    };
+    const Case cases[] = {
+        {"a plain level", 3, 1, Play::AsBuilt},
+        {"walkers and mages", 25, 2, Play::AsBuilt},
+        {"walkers and mages after smashes", 25, 3, Play::Smashed},
+        {"a rebuilt slot under a turned tower", 25, 4, Play::Rebuilt},
+        {"a cage level", 9, 5, Play::AsBuilt},
+        {"the introduction", -1, 6, Play::AsBuilt},
+        {"a grown bonus level", 4, 7, Play::Grown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h(c.seed);
+        Level* loaded = nullptr;
+        if (c.level < 0) {
+            h.StartIntro();
+            loaded = &h.LoadGame();
+        } else {
+            loaded = &LoadLevel(h, c.level, 1.0f, 1.0f);
+        }
+        Level& level = *loaded;
+        const GameConfig& config = h.Config();
+        HoldHero(kAwayFromTheTower);
+
+        if (c.play == Play::Smashed || c.play == Play::Rebuilt) {
+            for (int i = 0; i < 3; ++i)
+                level.KillPlatform(true, false);
+            for (engine::Transform* child : level.GetTransform().Children()) {
+                if (child->Owner().GetComponent<Bonus>()) {
+                    engine::Destroy(child->Owner());
+                    break;
+                }
+            }
+            h.RunFrames(150);  // the pieces shrink away in 2 s
+        }
+        if (c.play == Play::Rebuilt) {
+            level.GetTransform().SetRotation(engine::rotation::AngleAxis(70.0f, {0, 1, 0}));
+            level.RestorePrevPlatform();
+        }
+        if (c.play == Play::Grown) {
+            level.KillPlatform(false, false);
+            level.KillPlatform(false, false);
+            ASSERT_EQ(level.platfroms.size(), 35u);
+        }
+        const GenerationRecord& record = level.generation;
+
+        // Slots: entry i describes platfroms[i]: its template by name, its turn relative to
+        // the template's own pose, its end marker and the live unit standing on it.
+        ASSERT_EQ(record.slots.size(), level.platfroms.size());
+        int units = 0;
+        for (size_t i = 0; i < record.slots.size(); ++i) {
+            SCOPED_TRACE(i);
+            const GenerationRecord::Slot& slot = record.slots[i];
+            engine::SceneObject* p = level.platfroms[i].Get();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(slot.platform.Get(), p);
+            EXPECT_EQ(slot.isEnd, p->GetComponent<End>() != nullptr);
+            const engine::SceneObject* design =
+                slot.isEnd ? config.platformEnd.Get()
+                           : config.platforms.at(static_cast<size_t>(slot.templateIndex)).Get();
+            if (slot.isEnd) {
+                EXPECT_EQ(slot.templateIndex, -1);
+            }
+            EXPECT_EQ(p->name, design->name);
+            const glm::quat turn = p->GetTransform().LocalRotation() *
+                                   glm::inverse(design->GetTransform().LocalRotation());
+            const float degrees = AxisAngle(turn * glm::vec3(0.0f, 0.0f, 1.0f));
+            EXPECT_NEAR(AngleBetween(degrees, slot.turnDegrees), 0.0f, 1e-3f);
+            EXPECT_GE(slot.turnDegrees, 0.0f);
+            EXPECT_LT(slot.turnDegrees, 360.0f);
+
+            const Unit* standing = nullptr;
+            if (const Platform* layout = p->GetComponent<Platform>()) {  // none on the end
+                for (const auto& u : layout->units) {
+                    if (u && !standing)
+                        standing = u.Get();
+                }
+            }
+            EXPECT_EQ(slot.unit.Get(), standing);
+            if (standing) {
+                EXPECT_EQ(&standing->GetTransform().Parent()->Owner(), p);
+                ++units;
+            }
+        }
+        if (c.level >= 20 && c.play == Play::AsBuilt) {
+            EXPECT_GT(units, 5) << "a units level puts a unit on most platforms";
+        }
+
+        // Bonuses: the live ones are the tower's active Bonus children, in the same order,
+        // each floating 0.8 above the slot it names, of the type its component says.
+        std::vector<const engine::SceneObject*> scene;
+        for (engine::Transform* child : level.GetTransform().Children()) {
+            if (child->Owner().GetComponent<Bonus>() && child->Owner().ActiveSelf())
+                scene.push_back(&child->Owner());
+        }
+        std::vector<const engine::SceneObject*> recorded;
+        for (const GenerationRecord::PlacedBonus& b : record.bonuses) {
+            const engine::SceneObject* o = b.object.Get();
+            if (!o || !o->ActiveSelf())
+                continue;
+            recorded.push_back(o);
+            EXPECT_NEAR(o->GetTransform().Position().y, level.GetPlatformPosition(b.slot).y + 0.8f,
+                        1e-4f);
+            EXPECT_EQ(b.bonusType, o->GetComponent<Bonus>()->bonusType);
+            EXPECT_EQ(b.isCoinTemplate, o->name == config.bonusCoin->name);
+        }
+        EXPECT_EQ(recorded, scene);
+        EXPECT_FALSE(scene.empty());
+        if (c.play == Play::Smashed) {
+            EXPECT_EQ(record.bonuses.size(), scene.size() + 1) << "one was collected";
+        }
+
+        // Walls: the root copies of the wall designs, in order, 9.6 apart from their design's
+        // own height.
+        std::vector<const engine::SceneObject*> walls;
+        for (engine::SceneObject* root : h.Engine().RootObjects()) {
+            for (const TemplateObject& design : config.walls) {
+                if (design->name == root->name) {
+                    walls.push_back(root);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(record.walls.size(), walls.size());
+        for (size_t i = 0; i < walls.size(); ++i) {
+            const GenerationRecord::Wall& wall = record.walls[i];
+            EXPECT_EQ(wall.object.Get(), walls[i]);
+            float designY = 0.0f;
+            for (const TemplateObject& design : config.walls) {
+                if (design->name == walls[i]->name)
+                    designY = design->GetTransform().Position().y;
+            }
+            EXPECT_NEAR(walls[i]->GetTransform().Position().y,
+                        designY - 9.6f * static_cast<float>(wall.index), 1e-3f);
+        }
+
+        // The cage: the caged character found under a platform, wearing the recorded skin.
+        const CageUnit* caged = nullptr;
+        for (const auto& p : level.platfroms) {
+            for (engine::Transform* child : p->GetTransform().Children()) {
+                if (const CageUnit* u = child->Owner().GetComponent<CageUnit>())
+                    caged = u;
+            }
+        }
+        const bool cageLevel = c.level < 0 || c.level == 9;
+        EXPECT_EQ(caged != nullptr, cageLevel);
+        ASSERT_EQ(record.cage.has_value(), cageLevel);
+        if (!caged)
+            continue;
+        EXPECT_EQ(record.cage->character.Get(), caged);
+        EXPECT_EQ(record.cage->platform.Get(), &caged->GetTransform().Parent()->Owner());
+        const auto* renderer = caged->Owner().GetComponentInChildren<engine::MeshRenderer>(true);
+        ASSERT_NE(renderer, nullptr);
+        const size_t skin = static_cast<size_t>(record.cage->skin);
+        ASSERT_LT(skin, config.skins.mesh.size());
+        EXPECT_EQ(renderer->mesh, config.skins.mesh[skin]);
+        EXPECT_EQ(renderer->sharedMaterial, config.skins.material[skin]);
+    }
 }
