@@ -129,7 +129,7 @@ int DumpTower(const Options& options) {
         std::fprintf(stderr, "ringfall: the scene has no tower\n");
         return 1;
     }
-    std::printf("%s\n", TowerDump::Describe(*level, GameContent::Of(engine)).dump().c_str());
+    std::printf("%s\n", TowerDump::Describe(*level).dump().c_str());
     return 0;
 }
 

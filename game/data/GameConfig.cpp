@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-bool (*GameConfig::introPlayed)() = nullptr;
+bool (*GameConfig::introInProgress)() = nullptr;
 
 const LevelChances& GameConfig::GetLevel(int32_t level) const {
-    if (introPlayed && introPlayed())
+    if (introInProgress && introInProgress())
         return introLevel;
     assert(!levels.empty());
     if (level < 0)

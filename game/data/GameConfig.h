@@ -54,7 +54,7 @@ public:
     const LevelChances& GetLevel(int32_t level) const;
 
     // Whether the introduction is being played. The hero knows, but the hero depends on this
-    // asset and not the reverse, so the scene installs the question when it wires the hero.
+    // asset and not the reverse, so the scene's hero builder installs the question.
     // Unset (no scene built yet): no introduction.
-    static bool (*introPlayed)();
+    static bool (*introInProgress)();
 };

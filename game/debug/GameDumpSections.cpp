@@ -31,6 +31,6 @@ void RegisterGameDumpSections(engine::Engine& engine) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
         const Level* level = Level::instance.Get();
         if (!level) return nullptr;
-        return nlohmann::json::parse(TowerDump::Section(*level, GameContent::Of(engine)).dump());
+        return nlohmann::json::parse(TowerDump::Section(*level).dump());
     });
 }

@@ -1,14 +1,8 @@
 #include "game/debug/TowerDump.h"
 
-#include "engine/core/Engine.h"
-#include "engine/render/MeshRenderer.h"
-#include "game/data/Bonus.h"
 #include "game/data/CageUnit.h"
-#include "game/data/Markers.h"
-#include "game/data/Platform.h"
 #include "game/data/Unit.h"
 #include "game/hero/Player.h"
-#include "game/prefabs/GameContent.h"
 #include "game/tower/Level.h"
 
 #include <cmath>
@@ -85,7 +79,7 @@ Json CageOf(const GenerationRecord& record) {
 
 }  // namespace
 
-Json TowerDump::Describe(const Level& level, const GameContent& /*content*/) {
+Json TowerDump::Describe(const Level& level) {
     const Player* player = Player::instance.Get();
     Json out = Json::object();
     out["level"] = player ? player->level : 0;
@@ -110,9 +104,9 @@ Json TowerDump::State(const Level& level) {
     return out;
 }
 
-Json TowerDump::Section(const Level& level, const GameContent& content) {
+Json TowerDump::Section(const Level& level) {
     Json out = State(level);
-    Json generated = Describe(level, content);
+    Json generated = Describe(level);
     for (auto& [key, value] : generated.items())
         out[key] = std::move(value);
     return out;

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <string>
 
-class GameContent;
 class Level;
 
 class TowerDump {
@@ -28,12 +27,11 @@ public:
     using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                       std::int64_t, std::uint64_t, float>;
 
-    // The tower of `level` (Level::instance after the scene's set-up). Everything comes from
-    // the level's generation record; `content` (what the tower was built from) is not read.
-    static Json Describe(const Level& level, const GameContent& content);
+    // The tower of `level` (Level::instance after the scene's set-up).
+    static Json Describe(const Level& level);
     // Where play stands: {"targetPlatform":i,"last":i,"current":i,"rotationY":degrees,
     // "platformCount":n}; rotationY is the tower's turn about the vertical in (-180, 180].
     static Json State(const Level& level);
     // The "tower" section of state dumps: State() followed by Describe().
-    static Json Section(const Level& level, const GameContent& content);
+    static Json Section(const Level& level);
 };

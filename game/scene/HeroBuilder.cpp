@@ -6,6 +6,7 @@
 #include "game/audio/Music.h"
 #include "game/audio/SoundManager.h"
 #include "game/data/Decal.h"
+#include "game/data/GameConfig.h"
 #include "game/hero/Player.h"
 #include "game/hero/PlayerCamera.h"
 #include "game/prefabs/GameContent.h"
@@ -158,6 +159,12 @@ Player& HeroBuilder::Build(GameContent& content) {
 
     Player& player = hero.AddComponent<Player>();
     player.gameConfig = content.config;
+    // The level records follow the hero's introduction flag (GameConfig::GetLevel); the config
+    // cannot ask the hero itself (the hero depends on it), so the builder of the hero wires it.
+    GameConfig::introInProgress = [] {
+        const Player* current = Player::instance.Get();
+        return current && current->isIntro;
+    };
     player.shield = &shield;
     player.tail = &tail;
     player.death = &death;

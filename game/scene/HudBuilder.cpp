@@ -2,7 +2,6 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
-#include "game/data/GameConfig.h"
 #include "game/hero/IncomePopup.h"
 #include "game/hero/Player.h"
 #include "game/scene/UiKit.h"
@@ -85,13 +84,6 @@ engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 an
 }  // namespace
 
 HudBuilder::Hud HudBuilder::Build(Player& player) {
-    // The level records follow the hero's introduction flag (GameConfig::GetLevel). The config
-    // cannot ask the hero itself (the hero depends on it), so the scene wires the question
-    // here, where it wires the hero's fields.
-    GameConfig::introPlayed = [] {
-        const Player* hero = Player::instance.Get();
-        return hero && hero->isIntro;
-    };
     Hud hud;
     SceneObject& canvasObject = engine::CreateUiObject("HudCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = kHudSortingOrder;

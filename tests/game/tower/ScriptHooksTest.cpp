@@ -53,7 +53,7 @@ TEST(ScriptHooksTest, TheDumpShowsWherePlayStandsAndTheTowersTurn) {
     EXPECT_NEAR(state["rotationY"].get<float>(), -100.0f, 1e-3f);
     EXPECT_EQ(state["platformCount"], 34);
     // The section carries the generated tower after the play state.
-    Json section = TowerDump::Section(level, h.Content());
+    Json section = TowerDump::Section(level);
     EXPECT_EQ(section.begin().key(), "targetPlatform");
     EXPECT_EQ(section["platforms"].size(), 34u);
 }

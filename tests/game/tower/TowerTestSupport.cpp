@@ -5,7 +5,7 @@
 namespace tower_test {
 
 Json Dump(testing_support::GameHarness& h) {
-    return TowerDump::Describe(h.Tower(), h.Content());
+    return TowerDump::Describe(h.Tower());
 }
 
 int PlatformIndex(testing_support::GameHarness& h, const std::string& name) {
