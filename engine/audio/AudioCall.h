@@ -24,12 +24,12 @@ struct AudioCall {
         PoolPlay,  // handle: the pool's sound id; stream: the stream id answered (0: none)
     };
     Kind kind;
-    double clock = 0;  // simulated seconds when the call was made
+    double clock = 0;    // simulated seconds when the call was made
     uint64_t frame = 0;  // the engine's frame counter when the call was made
-    std::string file;  // loads: the file as given
-    int handle = -1;   // sound or music handle: the result of a load, the argument otherwise
-    int channel = -1;  // channel calls; SetChannelCount: the count
-    float left = 0;    // PlayChannel, SetChannelVolume
+    std::string file;    // loads: the file as given
+    int handle = -1;     // sound or music handle: the result of a load, the argument otherwise
+    int channel = -1;    // channel calls; SetChannelCount: the count
+    float left = 0;      // PlayChannel, SetChannelVolume
     float right = 0;
     int loops = 0;     // PlayChannel, PlayMusic
     float rate = 1;    // PlayChannel

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-static_assert(std::is_same_v<SDL_FingerID, int64_t>, "finger ids are kept as int64_t in the header");
+static_assert(std::is_same_v<SDL_FingerID, int64_t>,
+              "finger ids are kept as int64_t in the header");
 
 void SdlEventTranslator::SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     glm::vec2 w = glm::max(glm::vec2(windowSize), glm::vec2(1.0f));

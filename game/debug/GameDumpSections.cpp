@@ -1,7 +1,7 @@
 #include "game/debug/GameDumpSections.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioRecording.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/script/DebugRegistry.h"
 #include "game/debug/ObjectsDump.h"
 #include "game/debug/TowerDump.h"
@@ -19,18 +19,24 @@ void RegisterGameDumpSections(engine::Engine& engine) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
         nlohmann::json sounds = nlohmann::json::array();
         const engine::AudioRecording* record = engine.Service<engine::AudioSystem>().Recording();
-        if (!record) return sounds;
+        if (!record)
+            return sounds;
         for (const engine::AudioCall& call : record->Calls()) {
-            if (call.kind != engine::AudioCall::Kind::PlayChannel) continue;
-            sounds.push_back({{"frame", call.frame},
-                              {"sound", std::filesystem::path(record->SoundFile(call.handle)).filename().string()}});
+            if (call.kind != engine::AudioCall::Kind::PlayChannel)
+                continue;
+            sounds.push_back(
+                {{"frame", call.frame},
+                 {"sound",
+                  std::filesystem::path(record->SoundFile(call.handle)).filename().string()}});
         }
         return sounds;
     });
     // State dumps of scripted runs carry the tower as --dump-tower prints it.
-    engine.Service<engine::DebugRegistry>().RegisterDumpSection("tower", [&engine]() -> nlohmann::json {
-        const Level* level = Level::instance.Get();
-        if (!level) return nullptr;
-        return nlohmann::json::parse(TowerDump::Section(*level).dump());
-    });
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
+        "tower", [&engine]() -> nlohmann::json {
+            const Level* level = Level::instance.Get();
+            if (!level)
+                return nullptr;
+            return nlohmann::json::parse(TowerDump::Section(*level).dump());
+        });
 }

@@ -25,10 +25,10 @@ inline std::string NoGlContextMessage(std::string_view why) {
 
 // Ends the current test (a test body or a fixture's SetUp) when no GL context can be made:
 // skipped, or failed under CI=true. `why` is what the window or the program said.
-#define NO_GL_CONTEXT_SKIP_OR_FAIL(why)                                              \
-    do {                                                                             \
-        if (::testing_support::GlContextRequired())                                  \
+#define NO_GL_CONTEXT_SKIP_OR_FAIL(why)                                                 \
+    do {                                                                                \
+        if (::testing_support::GlContextRequired())                                     \
             GTEST_FAIL() << ::testing_support::NoGlContextMessage(why) << " (CI=true)"; \
-        else                                                                         \
-            GTEST_SKIP() << ::testing_support::NoGlContextMessage(why);              \
+        else                                                                            \
+            GTEST_SKIP() << ::testing_support::NoGlContextMessage(why);                 \
     } while (false)

@@ -1,8 +1,8 @@
 // Clips read their format and length from WAV headers; damaged files are refused by name.
 
 #include "engine/audio/Audio.h"
-#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/TestWav.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // playback tied to the component's life, and the music stream keeping its place.
 
 #include "engine/audio/Audio.h"
-#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/TestWav.h"
 
 #include <gtest/gtest.h>
 

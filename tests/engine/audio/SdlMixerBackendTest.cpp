@@ -3,8 +3,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
-#include "tests/support/TestWav.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/TestWav.h"
 
 #include <gtest/gtest.h>
 

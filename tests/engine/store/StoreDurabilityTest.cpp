@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestFiles.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
-#include "StoreTestFiles.h"
 
 namespace engine {
 namespace {

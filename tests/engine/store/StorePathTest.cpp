@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/store/Store.h"
 #include "StoreTestFiles.h"
+#include "engine/store/Store.h"
 
 namespace engine {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "StoreTestFiles.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
