@@ -8,6 +8,7 @@
 #include "game/tower/Level.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hero_test {
@@ -67,8 +68,13 @@ TEST_F(PlayerScoringTest, AChainScoresItsLengthTimesTheLevelAndLightsTheTrailAtT
             EXPECT_EQ(p.tail->ActiveSelf(), i == 2) << "the trail comes with the third";
         }
         std::vector<std::string> expected;
-        for (int s : c.scores)
-            expected.push_back("+" + std::to_string(s));
+        for (int s : c.scores) {
+            // Appended rather than `"+" + std::to_string(s)`, which GCC 12's -Wrestrict
+            // misreads at -O2.
+            std::string popup = "+";
+            popup += std::to_string(s);
+            expected.push_back(std::move(popup));
+        }
         std::vector<std::string> seen;
         for (engine::Transform* child :
              p.scoreIncomeTemplate->GetTransform().Parent()->Children()) {
