@@ -1,7 +1,7 @@
 // The ringfall binary: parses the command line, sets up the engine and runs it.
 
-#include "engine/core/Core.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Core.h"
 #include "engine/script/HeadlessRunner.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
@@ -17,8 +17,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -46,6 +49,36 @@ struct Options {
 // Runs without a frame count stop after this many frames while there is no window.
 constexpr uint64_t kDefaultHeadlessFrames = 600;
 constexpr double kDefaultFrameDt = 1.0 / 60.0;
+
+// Outside text quoted in a usage line: a flag's value may be any length.
+std::string Shortened(const std::string& value) {
+    constexpr size_t kShown = 24;
+    return value.size() <= kShown ? value : value.substr(0, kShown) + "...";
+}
+
+// --seed: a decimal integer that fits in 64 bits, nothing else (no sign, fraction or exponent,
+// which a number conversion would quietly round).
+std::string CheckSeed(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 20 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    errno = 0;
+    if (digits && (std::strtoull(value.c_str(), nullptr, 10), errno == 0)) return {};
+    return "expected an integer from 0 to 18446744073709551615, got \"" + Shortened(value) + "\"";
+}
+
+// --frame-dt: seconds in the range scripts keep to; NaN and infinities are no length.
+std::string CheckFrameSeconds(const std::string& value) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    const bool number = !value.empty() && end == value.c_str() + value.size();
+    if (number && seconds >= engine::kMinFrameSeconds && seconds <= engine::kMaxFrameSeconds) return {};
+    return "expected seconds from 0.0001 to 1, got \"" + Shortened(value) + "\"";
+}
+
+// A file or directory flag given an empty value names nothing; it is not the default.
+std::string CheckNotEmpty(const std::string& value) {
+    return value.empty() ? "an empty value names no file or directory" : std::string();
+}
 
 int Usage(const char* problem) {
     std::fprintf(stderr,
@@ -93,9 +126,11 @@ std::filesystem::path AssetsDirectory(const Options& options) {
 }
 
 // Loads the content and registers the scene; false (with the one-line reason on stderr) when
-// the content is malformed.
+// the content is malformed. Content and sounds come from the same assets directory.
 bool PrepareGame(engine::Engine& engine, const Options& options) {
-    std::filesystem::path config = AssetsDirectory(options) / "config";
+    const std::filesystem::path assets = AssetsDirectory(options);
+    engine.Service<engine::AudioSystem>().SetAssetDirectory(assets / "sfx");
+    std::filesystem::path config = assets / "config";
     std::string error = GameContent::Of(engine).LoadDirectory(config.string());
     if (!error.empty()) {
         std::fprintf(stderr, "ringfall: %s\n", error.c_str());
@@ -211,10 +246,15 @@ int Run(Options options) {
         if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile)) {
             return 1;
         }
+        if (!scripted.AllDumpsWritten()) return 1;  // logged when it happened
     } else {
         if (!options.headless) {
             std::string why;
             if (engine::WindowAvailable(&why)) return RunInWindow(engine, options, settings.seed);
+            if (!options.screenshotFile.empty()) {
+                std::fprintf(stderr, "ringfall: %s; no screenshot taken\n", why.c_str());
+                return 1;
+            }
             std::printf("ringfall: %s; running headless for %llu frames instead\n",
                         why.c_str(), static_cast<unsigned long long>(frames));
         }
@@ -239,34 +279,40 @@ int main(int argc, char** argv) {
     Options options;
     app.add_flag("--headless", options.headless, "Run without a window or audio device");
     app.add_option("--seed", options.seed, "Seed of the random generator (reproducible runs)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CheckSeed);
     app.add_option("--data-dir", options.dataDir, "Directory of the progress store")
+        ->check(CheckNotEmpty)
         ->check(CLI::ExistingDirectory | CLI::NonexistentPath);
     app.add_option("--frames", options.frames, "Stop after N frames")
-        ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 40));
+        ->check(CLI::Range(uint64_t{1}, engine::kMaxRunFrames));
     app.add_option("--frame-dt", options.frameDt, "Length of a headless frame in seconds")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(CheckFrameSeconds);
     app.add_option("--script", options.scriptFile, "Run a scripted session (JSON) headless")
         ->check(CLI::ExistingFile);
     app.add_option("--dump-state", options.dumpStateFile,
-                   "Write the state at exit to FILE; the script's dumps go to FILE.<name>.json");
+                   "Write the state at exit to FILE; the script's dumps go to FILE.<name>.json")
+        ->check(CheckNotEmpty);
     app.add_option("--window", options.windowSize, "Window size in screen units, e.g. 540x960")
         ->check([](const std::string& v) {
             std::string error;
             return engine::ParseWindowSize(v, &error) ? std::string() : error;
         });
     app.add_option("--screenshot", options.screenshotFile,
-                   "Draw the frames asked for (--frames, default 3), save the last as PNG, exit");
+                   "Draw the frames asked for (--frames, default 3), save the last as PNG, exit")
+        ->check(CheckNotEmpty);
     app.add_option("--record", options.recordFile,
                    "Record this window session (seed, screen, store, input, frame times) as a "
-                   "script to FILE");
+                   "script to FILE")
+        ->check(CheckNotEmpty);
     app.add_option("--level", options.level,
                    "Start level N (zero-based) with the introduction done; writes the store")
         ->check(CLI::Range(0, 1000000));
     app.add_flag("--dump-tower", options.dumpTower,
                  "Print the generated tower of the level as JSON and exit (a fresh store)");
     app.add_option("--assets", options.assetsDir,
-                   "Directory of the packaged assets (default: assets beside the binary)")
+                   "Directory of the packaged assets, content and sounds (default: assets "
+                   "beside the binary)")
+        ->check(CheckNotEmpty)
         ->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
@@ -277,6 +323,9 @@ int main(int argc, char** argv) {
     if (!options.scriptFile.empty()) options.headless = true;
     if (!options.recordFile.empty() && options.headless) {
         return Usage("--record records a window session; it does not go with --headless or --script");
+    }
+    if (!options.screenshotFile.empty() && options.headless) {
+        return Usage("--screenshot draws in a window; it does not go with --headless or --script");
     }
     return Run(std::move(options));
 }

@@ -11,13 +11,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace engine {
 namespace {
 
-constexpr double kMaxFrameSeconds = 0.25;  // a longer gap (a drag of the window) counts as this
+constexpr double kLongestFrameSeconds = 0.25;  // a longer gap (a drag of the window) counts as this
+// A shorter frame (the first one, right after the clock starts) counts as the shortest a script
+// may replay, so that a recording of the session replays.
+constexpr double kShortestFrameSeconds = kMinFrameSeconds;
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;  // without vsync
 
 bool HeadlessDriver(const char* driver) {
@@ -196,7 +200,8 @@ int Loop::Run(Renderer& renderer) {
             continue;
         }
         double dt =
-            screenshot ? options.screenshotFrameSeconds : std::min(clock.Lap(), kMaxFrameSeconds);
+            screenshot ? options.screenshotFrameSeconds
+                       : std::clamp(clock.Lap(), kShortestFrameSeconds, kLongestFrameSeconds);
         if (options.recorder)
             options.recorder->BeforeFrame(dt);
         engine.Frame(dt);

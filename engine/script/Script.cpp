@@ -1,8 +1,11 @@
 #include "engine/script/Script.h"
 
+#include "engine/script/MessageText.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -17,27 +20,184 @@ struct ParseError {
 
 [[noreturn]] void Fail(std::string message) { throw ParseError{std::move(message)}; }
 
+// A member name as a message shows it: plain names as they are, anything else quoted and cut.
+std::string MemberName(const std::string& key) {
+    const bool plain = !key.empty() && key.size() <= kQuotedPrefixBytes &&
+                       std::all_of(key.begin(), key.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+                       });
+    return plain ? key : QuotedPrefix(key);
+}
+
+// A value as a message shows it: never more than a short line, whatever the value holds.
+std::string Brief(const json& v) {
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "an array";
+    if (v.is_string()) return QuotedPrefix(v.get_ref<const std::string&>());
+    return v.dump();  // a number, a boolean or null: short
+}
+
+// Where the parser is, so that a JSON error or a nesting too deep names its entry. Fed by the
+// parser's callback: depth 1 holds the script's members, depth 2 the elements of "events",
+// depth 3 their members.
+class ParsePosition {
+public:
+    void Key(int depth, const std::string& key) {
+        if (depth == 1) {
+            member = key;
+            event.reset();
+            eventMember.clear();
+        } else if (depth == 3 && member == "events") {
+            eventMember = key;
+        }
+    }
+    void ElementStart(int depth) {
+        if (depth == 2 && member == "events") {
+            event = nextEvent++;
+            eventMember.clear();
+        }
+    }
+    std::string Name() const {
+        if (member.empty()) return "the script";
+        std::string name = MemberName(member);
+        if (event) name += fmt::format("[{}]", *event);
+        if (!eventMember.empty()) name += "." + MemberName(eventMember);
+        return name;
+    }
+
+private:
+    std::string member;
+    std::optional<size_t> event;
+    std::string eventMember;
+    size_t nextEvent = 0;
+};
+
+// nlohmann's own messages start with "[json.exception.<kind>.<id>] "; the line names the
+// entry instead.
+std::string LibraryMessage(const json::exception& e) {
+    std::string_view what = e.what();
+    if (size_t end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != what.npos) {
+        what.remove_prefix(end + 2);
+    }
+    return ShortLine(what);
+}
+
+json ParseJson(std::string_view text) {
+    ParsePosition position;
+    json::parser_callback_t track = [&position](int depth, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::key: position.Key(depth, parsed.get_ref<const std::string&>()); break;
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                position.ElementStart(depth);
+                // `depth` containers hold the one starting here.
+                if (depth + 1 > kMaxScriptNesting) {
+                    Fail(fmt::format("{}: arrays and objects nested deeper than {} levels",
+                                     position.Name(), kMaxScriptNesting));
+                }
+                break;
+            case json::parse_event_t::value: position.ElementStart(depth); break;
+            default: break;
+        }
+        return true;
+    };
+    try {
+        return json::parse(text, track);
+    } catch (const json::parse_error& e) {
+        Fail(fmt::format("{}: not valid JSON: {}", position.Name(), LibraryMessage(e)));
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double (1e400).
+        Fail(fmt::format("{}: {}", position.Name(), LibraryMessage(e)));
+    }
+}
+
 uint64_t NonNegativeInteger(const json& v, const std::string& where) {
     if (v.is_number_unsigned()) return v.get<uint64_t>();
     if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<uint64_t>(v.get<int64_t>());
-    Fail(fmt::format("{}: expected a non-negative integer, got {}", where, v.dump()));
+    Fail(fmt::format("{}: expected a non-negative integer, got {}", where, Brief(v)));
 }
 
-double Seconds(const json& v, const std::string& where, bool zeroAllowed) {
-    const double low = 0;
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < low ||
-        (!zeroAllowed && v.get<double>() == 0) || v.get<double>() > 1.0) {
-        Fail(fmt::format("{}: expected seconds in {}0, 1], got {}", where, zeroAllowed ? "[" : "(",
-                         v.dump()));
+uint64_t FrameCount(const json& v, const std::string& where) {
+    if (!v.is_number_unsigned() || v.get<uint64_t>() < 1 || v.get<uint64_t>() > kMaxRunFrames) {
+        Fail(fmt::format("{}: expected a frame count from 1 to {}, got {}", where, kMaxRunFrames, Brief(v)));
+    }
+    return v.get<uint64_t>();
+}
+
+double Seconds(const json& v, const std::string& where) {
+    // The negated test also refuses NaN, should one ever get here.
+    if (!v.is_number() || !(v.get<double>() >= kMinFrameSeconds && v.get<double>() <= kMaxFrameSeconds)) {
+        Fail(fmt::format("{}: expected seconds from {} to {}, got {}", where, kMinFrameSeconds,
+                         kMaxFrameSeconds, Brief(v)));
     }
     return v.get<double>();
 }
 
-float Coordinate(const json& v, const std::string& where) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
-        Fail(fmt::format("{}: expected a number, got {}", where, v.dump()));
+// True when `v` is an integer that fits in 32 signed bits.
+bool Int32(const json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
+    return v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+           v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+}
+
+// Calls take 32-bit integers; a wider one would be cut silently on the way in. Depth is
+// bounded by the parser's nesting limit.
+void CheckArguments(const json& v, const std::string& where) {
+    if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i) CheckArguments(v[i], fmt::format("{}[{}]", where, i));
+    } else if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) CheckArguments(it.value(), where + "." + MemberName(it.key()));
+    } else if (v.is_number_integer() && !Int32(v)) {
+        Fail(fmt::format("{}: {} does not fit in a 32-bit integer", where, Brief(v)));
     }
-    return v.get<float>();
+}
+
+// Pixels. The largest screen a script may give, and how far off it a pointer may be.
+constexpr int kLargestScreen = 16384;
+constexpr float kScreenMargin = 16384;
+
+// The screen check follows once the whole script (and its "screen") is read; until then a
+// coordinate only has to be near the largest screen, which also keeps it inside a float.
+constexpr double kLargestCoordinate = kLargestScreen + kScreenMargin;
+
+float Coordinate(const json& v, const std::string& where) {
+    if (!v.is_number() || !(std::abs(v.get<double>()) <= kLargestCoordinate)) {
+        Fail(fmt::format("{}: expected a pixel position on the screen, got {}", where, Brief(v)));
+    }
+    return static_cast<float>(v.get<double>());
+}
+
+// A dump name becomes part of a file name beside the --dump-state file: it never names a
+// folder, climbs out of one or holds a character a file name should not.
+void CheckDumpName(const std::string& name, const std::string& where) {
+    if (name.size() > kMaxDumpNameBytes) {
+        Fail(fmt::format("{}: {} is longer than {} bytes", where, QuotedPrefix(name), kMaxDumpNameBytes));
+    }
+    if (std::any_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
+        Fail(fmt::format("{}: {} holds a control character", where, QuotedPrefix(name)));
+    }
+    if (name.find_first_of("/\\") != std::string::npos || name.front() == '.') {
+        Fail(fmt::format("{}: {} is not a plain name", where, QuotedPrefix(name)));
+    }
+}
+
+// Pointer positions are pixels of the script's screen, or of the largest screen a script may
+// give when it gives none. A recorded drag may leave the window (the mouse stays captured while
+// the button is held) but never by more than a desktop's size, which kScreenMargin bounds.
+void CheckPointerPositions(const Script& s) {
+    const glm::vec2 size = s.screen ? glm::vec2(*s.screen) : glm::vec2(kLargestScreen);
+    for (const ScriptEvent& e : s.events) {
+        if (!e.position) continue;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float c = (*e.position)[axis];
+            if (c < -kScreenMargin || c > size[axis] + kScreenMargin) {
+                Fail(fmt::format("events[{}].{}: {} px is off the {}x{} screen by more than {} px",
+                                 e.index, axis == 0 ? "x" : "y", c, size.x, size.y, kScreenMargin));
+            }
+        }
+    }
 }
 
 const char* PointerName(PointerEvent::Kind k) {
@@ -67,13 +227,13 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         static const char* known[] = {"frame", "pointer", "x", "y", "key", "click", "call", "args",
                                       "native", "dump"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; })) {
-            Fail(fmt::format("{}: unknown member \"{}\"", where, it.key()));
+            Fail(fmt::format("{}: unknown member {}", where, QuotedPrefix(it.key())));
         }
     }
     auto text = [&](const char* member) {
         const json& v = e[member];
-        if (!v.is_string() || v.get<std::string>().empty()) {
-            Fail(fmt::format("{}.{}: expected a non-empty string", where, member));
+        if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
+            Fail(fmt::format("{}.{}: expected a non-empty string, got {}", where, member, Brief(v)));
         }
         return v.get<std::string>();
     };
@@ -88,7 +248,8 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         } else if (kind == "up") {
             out.pointer = PointerEvent::Kind::Up;
         } else {
-            Fail(fmt::format("{}.pointer: expected \"down\", \"move\" or \"up\", got \"{}\"", where, kind));
+            Fail(fmt::format("{}.pointer: expected \"down\", \"move\" or \"up\", got {}", where,
+                             QuotedPrefix(kind)));
         }
         bool hasX = e.contains("x"), hasY = e.contains("y");
         if (hasX != hasY) Fail(where + ": \"x\" and \"y\" go together");
@@ -100,7 +261,7 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
     } else if (e.contains("key")) {
         out.kind = ScriptEvent::Kind::BackKey;
         std::string key = text("key");
-        if (key != "back") Fail(fmt::format("{}.key: expected \"back\", got \"{}\"", where, key));
+        if (key != "back") Fail(fmt::format("{}.key: expected \"back\", got {}", where, QuotedPrefix(key)));
     } else if (e.contains("click")) {
         out.kind = ScriptEvent::Kind::Click;
         out.name = text("click");
@@ -109,6 +270,7 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         out.name = text("call");
         if (e.contains("args")) {
             if (!e["args"].is_array()) Fail(where + ".args: expected an array");
+            CheckArguments(e["args"], where + ".args");
             out.args = e["args"];
         }
     } else if (e.contains("native")) {
@@ -118,9 +280,7 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         out.kind = ScriptEvent::Kind::Dump;
         out.name = text("dump");
         if (out.frame == 0) Fail(where + ".frame: a dump needs a frame from 1");
-        if (out.name.find_first_of("/\\") != std::string::npos || out.name.front() == '.') {
-            Fail(fmt::format("{}.dump: \"{}\" is not a plain name", where, out.name));
-        }
+        CheckDumpName(out.name, where + ".dump");
     }
     if (out.kind != ScriptEvent::Kind::Pointer && (e.contains("x") || e.contains("y"))) {
         Fail(where + ": \"x\"/\"y\" only go with \"pointer\"");
@@ -131,62 +291,65 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
     return out;
 }
 
+// Every check of the script; throws ParseError naming the entry.
+Script Parse(std::string_view text) {
+    const json doc = ParseJson(text);
+    if (!doc.is_object()) Fail("the script must be a JSON object");
+    Script s;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        if (key == "seed") {
+            s.seed = NonNegativeInteger(v, "seed");
+        } else if (key == "frameDt") {
+            s.frameDt = Seconds(v, "frameDt");
+        } else if (key == "frames") {
+            s.frames = FrameCount(v, "frames");
+        } else if (key == "screen") {
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
+                !v[1].is_number_integer() || v[0].get<int64_t>() < 1 || v[1].get<int64_t>() < 1 ||
+                v[0].get<int64_t>() > kLargestScreen || v[1].get<int64_t>() > kLargestScreen) {
+                Fail("screen: expected [width, height] in pixels, 1 to 16384");
+            }
+            s.screen = glm::ivec2(v[0].get<int>(), v[1].get<int>());
+        } else if (key == "store") {
+            if (!v.is_object()) Fail("store: expected an object of integer values");
+            for (auto kv = v.begin(); kv != v.end(); ++kv) {
+                if (!Int32(kv.value())) {
+                    Fail(fmt::format("store.{}: expected a 32-bit integer, got {}", MemberName(kv.key()),
+                                     Brief(kv.value())));
+                }
+                s.store.emplace_back(kv.key(), kv.value().get<int32_t>());
+            }
+        } else if (key == "frameDts") {
+            if (!v.is_array()) Fail("frameDts: expected an array of seconds");
+            for (size_t i = 0; i < v.size(); ++i) {
+                s.frameDts.push_back(Seconds(v[i], fmt::format("frameDts[{}]", i)));
+            }
+        } else if (key == "events") {
+            if (!v.is_array()) Fail("events: expected an array");
+            for (size_t i = 0; i < v.size(); ++i) s.events.push_back(ParseEvent(v[i], i));
+        } else {
+            Fail(fmt::format("unknown member {}", QuotedPrefix(key)));
+        }
+    }
+    CheckPointerPositions(s);
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return s;
+}
+
 }  // namespace
 
 ScriptParseResult ParseScript(std::string_view text) {
-    json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return {std::nullopt, fmt::format("not valid JSON: {}", e.what())};
-    }
-    try {
-        if (!doc.is_object()) Fail("the script must be a JSON object");
-        Script s;
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            const std::string& key = it.key();
-            const json& v = it.value();
-            if (key == "seed") {
-                s.seed = NonNegativeInteger(v, "seed");
-            } else if (key == "frameDt") {
-                s.frameDt = Seconds(v, "frameDt", false);
-            } else if (key == "frames") {
-                s.frames = NonNegativeInteger(v, "frames");
-            } else if (key == "screen") {
-                if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
-                    !v[1].is_number_integer() || v[0].get<int64_t>() < 1 || v[1].get<int64_t>() < 1 ||
-                    v[0].get<int64_t>() > 16384 || v[1].get<int64_t>() > 16384) {
-                    Fail("screen: expected [width, height] in pixels, 1 to 16384");
-                }
-                s.screen = glm::ivec2(v[0].get<int>(), v[1].get<int>());
-            } else if (key == "store") {
-                if (!v.is_object()) Fail("store: expected an object of integer values");
-                for (auto kv = v.begin(); kv != v.end(); ++kv) {
-                    const json& n = kv.value();
-                    if (!n.is_number_integer() || n.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                        n.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-                        Fail(fmt::format("store.{}: expected a 32-bit integer, got {}", kv.key(), n.dump()));
-                    }
-                    s.store.emplace_back(kv.key(), n.get<int32_t>());
-                }
-            } else if (key == "frameDts") {
-                if (!v.is_array()) Fail("frameDts: expected an array of seconds");
-                for (size_t i = 0; i < v.size(); ++i) {
-                    // A recorded frame may have lasted no measurable time.
-                    s.frameDts.push_back(Seconds(v[i], fmt::format("frameDts[{}]", i), true));
-                }
-            } else if (key == "events") {
-                if (!v.is_array()) Fail("events: expected an array");
-                for (size_t i = 0; i < v.size(); ++i) s.events.push_back(ParseEvent(v[i], i));
-            } else {
-                Fail(fmt::format("unknown member \"{}\"", key));
-            }
-        }
-        std::stable_sort(s.events.begin(), s.events.end(),
-                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-        return {std::move(s), {}};
+        return {Parse(text), {}};
     } catch (const ParseError& e) {
         return {std::nullopt, e.message};
+    } catch (const std::exception& e) {
+        // Not expected after the checks above (a library surprise, or memory running out on a
+        // huge file); a script is outside input and never ends the program.
+        return {std::nullopt, "cannot read the script: " + ShortLine(e.what())};
     }
 }
 

@@ -13,6 +13,11 @@
 // Frames count from 1 (the first frame run). Input events of frame k are read by frame k; calls
 // and native messages of frame k are delivered just before it; a dump of frame k is written
 // after it. Frame 0 means "before the first frame" (not allowed for dumps).
+//
+// Parsing checks everything a run relies on, so a parsed script runs to its end: the ranges
+// below (shared with the command line), pointer positions on the screen or near it, 32-bit
+// store values and call arguments, dump names that are plain file names, and at most
+// kMaxScriptNesting levels of arrays and objects.
 
 #include "engine/input/Input.h"
 
@@ -27,6 +32,16 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+
+// The ranges a run's length and frame times keep to, on the command line and in scripts.
+inline constexpr uint64_t kMaxRunFrames = uint64_t{1} << 40;
+inline constexpr double kMinFrameSeconds = 1e-4;
+inline constexpr double kMaxFrameSeconds = 1.0;
+// Arrays and objects inside each other, the script object included; a script needs four
+// (the script, "events", an event, its "args").
+inline constexpr int kMaxScriptNesting = 32;
+// Longest dump name in bytes: "<dump file>.<name>.json" stays a file name the system accepts.
+inline constexpr size_t kMaxDumpNameBytes = 100;
 
 struct ScriptEvent {
     enum class Kind { Pointer, BackKey, Click, Call, Native, Dump };
@@ -54,6 +69,7 @@ struct ScriptParseResult {
     std::string error;  // one line naming the entry, when script is empty
 };
 
+// Never throws: any problem with `text` comes back as the error line.
 ScriptParseResult ParseScript(std::string_view text);
 nlohmann::ordered_json ScriptToJson(const Script& script);
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/script/MessageText.h"
+#include "engine/script/WholeFile.h"
 #include "engine/store/Prefs.h"
-
-#include <fstream>
 
 namespace engine {
 
@@ -24,7 +24,7 @@ std::string ScriptRunner::CheckCalls() const {
     const DebugRegistry& registry = engine.Service<DebugRegistry>();
     for (const ScriptEvent& e : script.events) {
         if (e.kind == ScriptEvent::Kind::Call && !registry.HasCall(e.name)) {
-            return fmt::format("events[{}].call: unknown call \"{}\"", e.index, e.name);
+            return fmt::format("events[{}].call: unknown call {}", e.index, QuotedPrefix(e.name));
         }
     }
     return {};
@@ -90,7 +90,11 @@ uint64_t ScriptRunner::Run(HeadlessRunner& runner, uint64_t frames, double frame
             }
             std::filesystem::path file = dumpBase;
             file += "." + e.name + ".json";
-            WriteStateDump(engine, file);
+            if (!WriteStateDump(engine, file)) {
+                // The dumps are what the run is for: without this one there is no point going on.
+                dumpFailed = true;
+                return ran;
+            }
         }
         if (!running) break;
     }
@@ -107,10 +111,12 @@ nlohmann::ordered_json StateDump(Engine& engine) {
 }
 
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << StateDump(engine).dump(1) << '\n';
-    if (!out) {
-        Log::Errorf("state dump: cannot write \"{}\"", file.string());
+    // A log line or a store key may hold bytes that are not UTF-8 (a file name in a message):
+    // they are replaced rather than ending the dump.
+    const std::string text =
+        StateDump(engine).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    if (std::string error = WriteWholeFile(file, text); !error.empty()) {
+        Log::Errorf("state dump: cannot write \"{}\": {}", file.string(), error);
         return false;
     }
     return true;

@@ -25,9 +25,12 @@ public:
     // naming the entry.
     std::string CheckCalls() const;
     // Runs `frames` frames (frame k lasts frameDts[k-1] when the script gives it, else
-    // `frameDt`). Dumps named in the script go to "<dumpBase>.<name>.json". Returns frames run.
+    // `frameDt`). Dumps named in the script go to "<dumpBase>.<name>.json"; the run stops after
+    // the frame whose dump could not be written. Returns frames run.
     uint64_t Run(HeadlessRunner& runner, uint64_t frames, double frameDt,
                  const std::filesystem::path& dumpBase);
+    // False once a dump named in the script could not be written (logged).
+    bool AllDumpsWritten() const { return !dumpFailed; }
 
     const Script& GetScript() const { return script; }
 
@@ -38,11 +41,13 @@ private:
     Script script;
     std::unique_ptr<CapturingLog> log;
     glm::vec2 lastPointer{0.0f};
+    bool dumpFailed = false;
 };
 
 // The dump of the current state: "frame", "time", then every section of the DebugRegistry.
 nlohmann::ordered_json StateDump(Engine& engine);
-// Writes a dump; false (logged) when the file cannot be written.
+// Writes a dump, whole or not at all (a temporary file beside it, renamed); false (logged) when
+// it cannot be written.
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file);
 
 // Registers the engine's own dump sections: "store" (every key), "native" (an empty list: no

@@ -2,9 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/script/WholeFile.h"
 #include "engine/store/Prefs.h"
-
-#include <fstream>
 
 namespace engine {
 
@@ -40,10 +39,8 @@ void SessionRecorder::BeforeFrame(double dt) {
 }
 
 bool SessionRecorder::Write(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << ScriptToJson(script).dump(1) << '\n';
-    if (!out) {
-        Log::Errorf("recording: cannot write \"{}\"", file.string());
+    if (std::string error = WriteWholeFile(file, ScriptToJson(script).dump(1) + '\n'); !error.empty()) {
+        Log::Errorf("recording: cannot write \"{}\": {}", file.string(), error);
         return false;
     }
     Log::Infof("recording: {} frames and {} events written to \"{}\"", script.frameDts.size(),

@@ -22,7 +22,7 @@ TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
         {R"({"seed": 1,)", "not valid JSON"},
         {R"({"speed": 1})", "unknown member \"speed\""},
         {R"({"seed": -1})", "seed: expected a non-negative integer"},
-        {R"({"frameDt": 0})", "frameDt: expected seconds in (0, 1]"},
+        {R"({"frameDt": 0})", "frameDt: expected seconds from 0.0001 to 1"},
         {R"({"screen": [1080]})", "screen: expected [width, height]"},
         {R"({"store": {"level": "4"}})", "store.level: expected a 32-bit integer"},
         {R"({"store": {"coins": 3000000000}})", "store.coins: expected a 32-bit integer"},
