@@ -7,10 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 using namespace engine;
 
 namespace {
+
+std::string Repeat(const std::string& part, size_t times) {
+    std::string out;
+    out.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// `inner` inside `depth` arrays.
+std::string Nested(size_t depth, const std::string& inner = "1") {
+    return Repeat("[", depth) + inner + Repeat("]", depth);
+}
+
+// One event around `members` ("\"pointer\": \"down\", ..."), as a whole script.
+std::string Event(const std::string& members) {
+    return R"({"events": [{"frame": 1, )" + members + "}]}";
+}
+
+const std::string kMegabyte = Repeat("k", 1 << 20);
 
 TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
     struct Case {
@@ -47,6 +67,112 @@ TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
         EXPECT_FALSE(r.script.has_value()) << c.script;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n  got: " << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+// Input that would crash, freeze or quietly change a run: refused at parse time, never by an
+// exception, with one short line naming the entry.
+TEST(ScriptParseTest, HostileScriptsAreRefusedWithOneShortLineNamingTheEntry) {
+    struct Case {
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Numbers beyond a double: nlohmann's parser throws out_of_range for these.
+        {R"({"frames": 1e400})", "frames: number overflow parsing '1e400'"},
+        {Event(R"("pointer": "down", "x": -1e400, "y": 1)"), "events[0].x: number overflow"},
+        {R"({"frames": 1)" + Repeat("0", 1 << 20) + "}", "frames: number overflow parsing '1000"},
+        // Nesting 100,000 deep in every member that takes a value.
+        {R"({"seed": )" + Nested(100000) + "}", "seed: arrays and objects nested deeper than 32 levels"},
+        {R"({"store": {"a": )" + Nested(100000) + "}}", "store: arrays and objects nested deeper"},
+        {Event(R"("frame": )" + Nested(100000) + R"(, "key": "back")"), "events[0].frame: arrays and objects nested"},
+        {Event(R"("pointer": "down", "y": 1, "x": )" + Nested(100000)), "events[0].x: arrays and objects nested"},
+        {Event(R"("call": "A", "args": )" + Nested(100000)), "events[0].args: arrays and objects nested"},
+        {Nested(100000), "the script: arrays and objects nested deeper"},
+        {R"({"store": )" + Repeat(R"({"a": )", 100000) + "1" + Repeat("}", 100000) + "}", "store: arrays and objects"},
+        {R"({"events": [{"frame": 1, "key": "back"}, )" + Nested(100000) + "]}", "events[1]: arrays and objects"},
+        // Frame counts and times keep to the command line's ranges.
+        {R"({"frames": 0})", "frames: expected a frame count from 1 to 1099511627776, got 0"},
+        {R"({"frames": 1099511627777})", "frames: expected a frame count from 1 to 1099511627776"},
+        {R"({"frames": 18446744073709551615})", "frames: expected a frame count"},
+        {R"({"frames": 18446744073709551616})", "frames: expected a frame count"},  // 2^64: a double
+        {R"({"frames": 600.5})", "frames: expected a frame count"},
+        {R"({"frameDt": 5e-324})", "frameDt: expected seconds from 0.0001 to 1, got 5e-324"},
+        {R"({"frameDt": 0.00009})", "frameDt: expected seconds from 0.0001 to 1"},
+        {R"({"frameDt": 1.5})", "frameDt: expected seconds from 0.0001 to 1"},
+        {R"({"frameDt": NaN})", "frameDt: not valid JSON"},
+        {R"({"frameDts": [0.016, 0]})", "frameDts[1]: expected seconds from 0.0001 to 1, got 0"},
+        {R"({"frameDts": [5e-324]})", "frameDts[0]: expected seconds from 0.0001 to 1"},
+        {R"({"seed": 1e23})", "seed: expected a non-negative integer, got 9.99"},
+        // Pointers off the screen by more than a screen's worth of margin, or not numbers at all.
+        {Event(R"("pointer": "down", "x": 1e300, "y": 1)"), "events[0].x: expected a pixel position"},
+        {Event(R"("pointer": "move", "x": 3.4e38, "y": 1)"), "events[0].x: expected a pixel position"},
+        {Event(R"("pointer": "move", "x": 1, "y": -3.4e38)"), "events[0].y: expected a pixel position"},
+        {Event(R"("pointer": "move", "x": NaN, "y": 1)"), "events[0].x: not valid JSON"},
+        {R"({"screen": [1080, 1920], "events": [{"frame": 1, "pointer": "down", "x": 17465, "y": 1}]})",
+         "events[0].x: 17465 px is off the 1080x1920 screen by more than 16384 px"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "x": 1, "y": -16385}], "screen": [1080, 1920]})",
+         "events[0].y: -16385 px is off the 1080x1920 screen"},
+        // Past 32 bits: would be cut to another value on the way in.
+        {R"({"store": {"coins": 18446744073709551615}})", "store.coins: expected a 32-bit integer, got 18446744073709551615"},
+        {R"({"store": {"coins": 2147483648}})", "store.coins: expected a 32-bit integer"},
+        {R"({"store": {"coins": -2147483649}})", "store.coins: expected a 32-bit integer"},
+        {Event(R"("call": "Player.AddScore", "args": [4294967301])"),
+         "events[0].args[0]: 4294967301 does not fit in a 32-bit integer"},
+        {Event(R"("call": "A", "args": [1, [2, -2147483649]])"), "events[0].args[1][1]: -2147483649 does not fit"},
+        // Dump names never steer where the file goes or what it is called.
+        {Event(R"("dump": "a\nb")"), R"(events[0].dump: "a\nb" holds a control character)"},
+        {Event(R"("dump": "ok\u0000tail")"), R"(events[0].dump: "ok\u0000tail" holds a control character)"},
+        {Event(R"("dump": "tab\there")"), R"(events[0].dump: "tab\there" holds a control character)"},
+        {Event(R"("dump": "a/b")"), R"(events[0].dump: "a/b" is not a plain name)"},
+        {Event(R"("dump": "..")"), R"(events[0].dump: ".." is not a plain name)"},
+        {Event(R"("dump": "a\\b")"), R"(events[0].dump: "a\\b" is not a plain name)"},
+        {Event(R"("dump": ")" + Repeat("d", 101) + "\""), "events[0].dump: \"dddd"},
+        // A megabyte where a short name belongs: the line quotes a prefix.
+        {"{\"" + kMegabyte + "\": 1}", "unknown member \"kkkkkkkkkk"},
+        {Event("\"" + kMegabyte + "\": 1, \"key\": \"back\""), "events[0]: unknown member \"kkkk"},
+        {Event("\"pointer\": \"" + kMegabyte + "\", \"x\": 1, \"y\": 1"), "events[0].pointer: expected \"down\""},
+        {Event("\"key\": \"" + kMegabyte + "\""), "events[0].key: expected \"back\", got \"kkkk"},
+        {"{\"store\": {\"" + kMegabyte + "\": \"x\"}}", "store.\"kkkk"},
+        {"{\"seed\": \"" + kMegabyte + "\"}", "seed: expected a non-negative integer, got \"kkkk"},
+        {"{\"seed\": " + kMegabyte + "}", "seed: not valid JSON"},
+        {"{\"seed\": \"" + kMegabyte, "seed: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 120));
+        ScriptParseResult r;
+        ASSERT_NO_THROW(r = ParseScript(c.script));
+        EXPECT_FALSE(r.script.has_value());
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << "got: " << r.error;
+        EXPECT_EQ(r.error.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << "one line";
+        EXPECT_LE(r.error.size(), 240u) << "a short line";
+    }
+}
+
+// The edges of every range above are still scripts.
+TEST(ScriptParseTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
+    const std::string scripts[] = {
+        R"({"frames": 1})",
+        R"({"frames": 1099511627776, "frameDt": 0.0001, "frameDts": [1, 0.0001]})",
+        R"({"frameDt": 1, "seed": 18446744073709551615})",
+        R"({"store": {"a": -2147483648, "b": 2147483647}})",
+        Event(R"("call": "A", "args": [-2147483648, 2147483647, 1.5, true, "x", {"n": 3}])"),
+        R"({"screen": [1080, 1920], "events": [{"frame": 1, "pointer": "down", "x": -16384, "y": 17920},
+                                               {"frame": 2, "pointer": "move", "x": 17464, "y": -16384}]})",
+        Event(R"("pointer": "down", "x": 32768, "y": -16384)"),  // no screen: the largest one's
+        Event(R"("dump": ")" + Repeat("d", 100) + "\""),
+        Event(R"("dump": "after-revive.2")"),
+        R"({"seed": )" + Nested(31) + "}",  // 32 levels with the script: refused as a seed, not as nesting
+    };
+    for (const std::string& text : scripts) {
+        SCOPED_TRACE(text.substr(0, 120));
+        ScriptParseResult r = ParseScript(text);
+        if (text.find(R"({"seed": [)") == 0) {
+            EXPECT_NE(r.error.find("seed: expected a non-negative integer, got an array"), std::string::npos)
+                << r.error;
+            continue;
+        }
+        EXPECT_TRUE(r.script.has_value()) << r.error;
     }
 }
 
@@ -109,6 +235,10 @@ TEST_F(ScriptRunnerTest, EventsReachTheirFramesAndCallsGetTheirArguments) {
 TEST_F(ScriptRunnerTest, UnknownCallsAreFoundBeforeTheRun) {
     ScriptRunner runner = Make(R"({"events": [{"frame": 1, "key": "back"}, {"frame": 2, "call": "Player.Fly"}]})");
     EXPECT_EQ(runner.CheckCalls(), "events[1].call: unknown call \"Player.Fly\"");
+    // A megabyte of a name is quoted by a short prefix.
+    ScriptRunner huge = Make(Event("\"call\": \"" + kMegabyte + "\"").c_str());
+    EXPECT_EQ(huge.CheckCalls(), "events[0].call: unknown call \"" + kMegabyte.substr(0, 40) +
+                                     "...\" (1048576 bytes)");
 }
 
 TEST_F(ScriptRunnerTest, DumpsAtTwoFramesShowGameTimeAdvancingByFramesTimesFrameDt) {
@@ -141,6 +271,56 @@ TEST_F(ScriptRunnerTest, AClickWithNoControlToPressIsLoggedAndPressesNothing) {
     runner.Run(headless, 5, 0.02, {});
     EXPECT_TRUE(h.Log().Contains("script: frame 2: \"Hidden\" not pressed"));
     EXPECT_EQ(probe.seen, (std::vector<std::pair<uint64_t, std::string>>{{4, "down"}, {4, "up"}}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        names.push_back(entry.path().lexically_relative(dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ScriptRunnerTest, ADumpThatCannotBeWrittenEndsTheRunAndLeavesNothingBehind) {
+    const std::filesystem::path dir = h.TempDir() / "out";
+    std::filesystem::create_directories(dir / "state.blocked.json");  // a folder where a dump goes
+    struct Case {
+        const char* what;
+        std::filesystem::path base;  // the --dump-state file
+        uint64_t framesRun;          // the run ends after the frame whose dump failed
+        std::vector<std::string> files;  // what `dir` holds afterwards: no temporary file
+    };
+    const Case cases[] = {
+        {"its folder does not exist", dir / "missing" / "state", 2, {"state.blocked.json"}},
+        {"a folder stands where it goes", dir / "state", 5, {"state.blocked.json", "state.early.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptRunner runner = Make(R"({"events": [{"frame": 2, "dump": "early"}, {"frame": 5, "dump": "blocked"},
+                                                  {"frame": 9, "dump": "late"}]})");
+        HeadlessRunner headless(h.Engine());
+        EXPECT_EQ(runner.Run(headless, 20, 0.02, c.base), c.framesRun);
+        EXPECT_FALSE(runner.AllDumpsWritten());
+        EXPECT_TRUE(h.Log().Contains("state dump: cannot write"));
+        EXPECT_EQ(FilesIn(dir), c.files);
+    }
+}
+
+TEST_F(ScriptRunnerTest, ADumpReplacesAnOlderFileWhole) {
+    const std::filesystem::path dir = h.TempDir() / "out";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "state.json";
+    std::ofstream(file) << "{\"frame\": 1, \"truncat";
+    HeadlessRunner headless(h.Engine());
+    headless.RunFrames(3, 0.02);
+    ASSERT_TRUE(WriteStateDump(h.Engine(), file));
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(file))["frame"], 3);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"state.json"}));
 }
 
 }  // namespace
