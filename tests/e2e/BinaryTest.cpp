@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -42,12 +44,25 @@ protected:
 };
 
 TEST_F(BinaryTest, BadFlagsGiveAUsageLineAndExitCode2) {
-    const char* bad[] = {"--bogus", "--frames -3", "--frames 0", "--seed x", "--frame-dt 5",
-                         "--script /nonexistent/file.json"};
+    const char* bad[] = {
+        "--bogus", "--frames -3", "--frames 0", "--frames 1099511627777", "--seed x",
+        "--frame-dt 5", "--frame-dt nan", "--frame-dt -nan", "--frame-dt inf", "--frame-dt 0.00001",
+        "--script /nonexistent/file.json",
+        // A seed is a 64-bit decimal integer: no fraction, exponent, sign or 23 digits, which a
+        // conversion would round or wrap to some other seed.
+        "--seed 1.5", "--seed 1e23", "--seed 100000000000000000000000", "--seed -1",
+        "--seed 18446744073709551616",
+        // An empty directory or file is not the default one.
+        "--data-dir ''", "--dump-state ''", "--assets ''", "--screenshot ''",
+        "--headless --screenshot shot.png", "--script /dev/null --screenshot shot.png"};
     for (const char* args : bad) {
+        SCOPED_TRACE(args);
         Result r = RunBinary(args);
-        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
-        EXPECT_NE(r.output.find("usage: ringfall"), std::string::npos) << args;
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("usage: ringfall"), std::string::npos) << r.output;
+        // The problem and the usage line; CLI11's own range of a double ran to 300 digits.
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
+        EXPECT_LT(r.output.size(), 400u) << r.output;
     }
     Result help = RunBinary("--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -59,6 +74,92 @@ TEST_F(BinaryTest, AMalformedScriptIsRefusedWithOneLineNamingTheEntry) {
     Result r = RunBinary("--script " + script + " --data-dir " + (h.TempDir() / "data").string());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("events[1].frame: expected a non-negative integer"), std::string::npos) << r.output;
+}
+
+std::string Repeat(const std::string& part, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// The binary's answer to scripts that crashed it (an exception out of the parser, a stack
+// overflow printing the bad value): exit 2 and one short line. The parser's table has the rest.
+TEST_F(BinaryTest, HostileScriptsEndWithExitCode2AndOneShortLine) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a number beyond a double", R"({"frames": 1e400})", "frames: number overflow"},
+        {"nesting 100,000 deep", R"({"seed": )" + Repeat("[", 100000) + Repeat("]", 100000) + "}",
+         "seed: arrays and objects nested deeper than 32 levels"},
+        {"a pointer at 1e300", R"({"events": [{"frame": 1, "pointer": "move", "x": 1e300, "y": 5}]})",
+         "events[0].x: expected a pixel position"},
+        {"frames 2^64", R"({"frames": 18446744073709551616})", "frames: expected a frame count"},
+        {"a call argument past 32 bits",
+         R"({"events": [{"frame": 1, "call": "Player.AddScore", "args": [4294967301]}]})",
+         "events[0].args[0]: 4294967301 does not fit in a 32-bit integer"},
+        {"a dump name with a NUL", R"({"events": [{"frame": 1, "dump": "ok\u0000tail"}]})",
+         "events[0].dump: \"ok\\u0000tail\" holds a control character"},
+        {"a megabyte unknown key", "{\"" + Repeat("k", 1 << 20) + "\": 1}", "unknown member \"kkk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string script = Write("hostile.json", c.script);
+        Result r = RunBinary("--script " + script + " --dump-state " + (h.TempDir() / "state.json").string());
+        EXPECT_EQ(r.exitCode, 2) << r.output.substr(0, 400);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 400);
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output.substr(0, 400);
+        EXPECT_LT(r.output.size(), 300u);
+        EXPECT_FALSE(std::filesystem::exists(h.TempDir() / "state.json")) << "nothing ran";
+    }
+}
+
+// A dump that cannot be written is a failed run, and no dump is ever left half written.
+TEST_F(BinaryTest, ADumpThatCannotBeWrittenFailsTheRun) {
+    const std::filesystem::path dir = h.TempDir() / "out";
+    std::filesystem::create_directories(dir / "taken.json");  // a folder where the dump goes
+    std::string script = Write("dumps.json", R"({"frames": 10, "events": [{"frame": 3, "dump": "three"}]})");
+    struct Case {
+        const char* what;
+        std::string args;
+    };
+    const Case cases[] = {
+        {"a script's named dump, its folder missing",
+         "--script " + script + " --dump-state " + (dir / "missing" / "state.json").string()},
+        {"the final dump of a script, a folder in its place",
+         "--script " + script + " --dump-state " + (dir / "taken.json").string()},
+        {"the final dump of a headless run, its folder missing",
+         "--headless --frames 3 --data-dir " + (h.TempDir() / "data").string() + " --dump-state " +
+             (dir / "missing" / "state.json").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = RunBinary(c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("state dump: cannot write"), std::string::npos) << r.output;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        left.push_back(entry.path().lexically_relative(dir).string());
+    }
+    std::sort(left.begin(), left.end());
+    // The second case wrote its named dump before the final one failed; nothing else is left.
+    EXPECT_EQ(left, (std::vector<std::string>{"taken.json", "taken.json.three.json"}));
+}
+
+// --screenshot promises a picture: with no display to draw in, the run fails instead of
+// quietly running headless.
+TEST_F(BinaryTest, AScreenshotWithNoDisplayFails) {
+    const std::filesystem::path shot = h.TempDir() / "shot.png";
+    Result r = RunBinary("--screenshot " + shot.string() + " --frames 2 --data-dir " +
+                             (h.TempDir() / "data").string(),
+                         "SDL_VIDEODRIVER=no-such-driver");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no screenshot taken"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 TEST_F(BinaryTest, AScriptRunsHeadlessWritesItsStoreAndDumps) {
