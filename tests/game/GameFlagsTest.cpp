@@ -1,5 +1,5 @@
-// The game's own flags of the ringfall binary: --level, --dump-tower, --assets, and a content
-// problem stopping the start.
+// The game's own flags of the ringfall binary: --level, --dump-tower, --assets (content and
+// sounds), and a content problem stopping the start.
 
 #include "tests/support/GameHarness.h"
 
@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,4 +134,34 @@ TEST(GameFlagsTest, LevelFlagWritesTheLevelAndEndsTheIntroductionInTheStore) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("level", -1), 27);
     EXPECT_EQ(store->GetInt("intro", -1), 1);
+}
+
+// --assets DIR is where every asset comes from, the sounds too: a sound missing there is named
+// in one line even though the build's own copy sits beside the binary.
+TEST(GameFlagsTest, AssetsFlagTakesTheSoundsFromTheSameDirectory) {
+    testing_support::EngineHarness h;
+    const std::filesystem::path built =
+        std::filesystem::path(testing_support::GameHarness::ConfigDir()).parent_path();
+    const std::filesystem::path assets = h.TempDir() / "assets";
+    std::filesystem::copy(built, assets, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(assets / "sfx" / "jump.wav"));
+    ASSERT_TRUE(std::filesystem::exists(built / "sfx" / "jump.wav"));
+    const std::filesystem::path script = h.TempDir() / "run.json";
+    std::ofstream(script) << R"({"seed": 2, "frames": 3})";
+    const std::string runs[] = {"--headless --frames 3", "--script " + script.string()};
+    for (const std::string& run : runs) {
+        SCOPED_TRACE(run);
+        Result r = RunBinary(h, run + " --assets " + assets.string() + " --data-dir " +
+                                    h.TempDir().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> soundLines;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("audio:") != std::string::npos)
+                soundLines.push_back(line);
+        }
+        ASSERT_EQ(soundLines.size(), 1u) << r.err;
+        EXPECT_NE(soundLines[0].find((assets / "sfx" / "jump.wav").string()), std::string::npos)
+            << soundLines[0];
+    }
 }
