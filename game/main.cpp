@@ -2,9 +2,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
-#include "engine/script/HeadlessRunner.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
+#include "engine/script/HeadlessRunner.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
@@ -62,7 +62,8 @@ std::string CheckSeed(const std::string& value) {
     const bool digits = !value.empty() && value.size() <= 20 &&
                         value.find_first_not_of("0123456789") == std::string::npos;
     errno = 0;
-    if (digits && (std::strtoull(value.c_str(), nullptr, 10), errno == 0)) return {};
+    if (digits && (std::strtoull(value.c_str(), nullptr, 10), errno == 0))
+        return {};
     return "expected an integer from 0 to 18446744073709551615, got \"" + Shortened(value) + "\"";
 }
 
@@ -71,7 +72,8 @@ std::string CheckFrameSeconds(const std::string& value) {
     char* end = nullptr;
     const double seconds = std::strtod(value.c_str(), &end);
     const bool number = !value.empty() && end == value.c_str() + value.size();
-    if (number && seconds >= engine::kMinFrameSeconds && seconds <= engine::kMaxFrameSeconds) return {};
+    if (number && seconds >= engine::kMinFrameSeconds && seconds <= engine::kMaxFrameSeconds)
+        return {};
     return "expected seconds from 0.0001 to 1, got \"" + Shortened(value) + "\"";
 }
 
@@ -246,7 +248,8 @@ int Run(Options options) {
         if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile)) {
             return 1;
         }
-        if (!scripted.AllDumpsWritten()) return 1;  // logged when it happened
+        if (!scripted.AllDumpsWritten())
+            return 1;  // logged when it happened
     } else {
         if (!options.headless) {
             std::string why;

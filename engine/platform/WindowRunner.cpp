@@ -199,9 +199,9 @@ int Loop::Run(Renderer& renderer) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        double dt =
-            screenshot ? options.screenshotFrameSeconds
-                       : std::clamp(clock.Lap(), kShortestFrameSeconds, kLongestFrameSeconds);
+        double dt = screenshot
+                        ? options.screenshotFrameSeconds
+                        : std::clamp(clock.Lap(), kShortestFrameSeconds, kLongestFrameSeconds);
         if (options.recorder)
             options.recorder->BeforeFrame(dt);
         engine.Frame(dt);

@@ -7,9 +7,11 @@ namespace {
 
 // The byte offset at most `limit` into `text` that does not split a UTF-8 sequence.
 size_t CutPoint(std::string_view text, size_t limit) {
-    if (text.size() <= limit) return text.size();
+    if (text.size() <= limit)
+        return text.size();
     size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
     return cut;
 }
 
@@ -51,7 +53,8 @@ std::string ShortLine(std::string_view message, size_t maxBytes) {
     const size_t cut = CutPoint(message, maxBytes);
     std::string out;
     AppendEscaped(out, message.substr(0, cut), false);
-    if (cut < message.size()) out += "...";
+    if (cut < message.size())
+        out += "...";
     return out;
 }
 

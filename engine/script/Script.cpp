@@ -22,18 +22,22 @@ struct ParseError {
 
 // A member name as a message shows it: plain names as they are, anything else quoted and cut.
 std::string MemberName(const std::string& key) {
-    const bool plain = !key.empty() && key.size() <= kQuotedPrefixBytes &&
-                       std::all_of(key.begin(), key.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-                       });
+    const bool plain =
+        !key.empty() && key.size() <= kQuotedPrefixBytes &&
+        std::all_of(key.begin(), key.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
     return plain ? key : QuotedPrefix(key);
 }
 
 // A value as a message shows it: never more than a short line, whatever the value holds.
 std::string Brief(const json& v) {
-    if (v.is_object()) return "an object";
-    if (v.is_array()) return "an array";
-    if (v.is_string()) return QuotedPrefix(v.get_ref<const std::string&>());
+    if (v.is_object())
+        return "an object";
+    if (v.is_array())
+        return "an array";
+    if (v.is_string())
+        return QuotedPrefix(v.get_ref<const std::string&>());
     return v.dump();  // a number, a boolean or null: short
 }
 
@@ -58,10 +62,13 @@ public:
         }
     }
     std::string Name() const {
-        if (member.empty()) return "the script";
+        if (member.empty())
+            return "the script";
         std::string name = MemberName(member);
-        if (event) name += fmt::format("[{}]", *event);
-        if (!eventMember.empty()) name += "." + MemberName(eventMember);
+        if (event)
+            name += fmt::format("[{}]", *event);
+        if (!eventMember.empty())
+            name += "." + MemberName(eventMember);
         return name;
     }
 
@@ -84,9 +91,12 @@ std::string LibraryMessage(const json::exception& e) {
 
 json ParseJson(std::string_view text) {
     ParsePosition position;
-    json::parser_callback_t track = [&position](int depth, json::parse_event_t event, json& parsed) {
+    json::parser_callback_t track = [&position](int depth, json::parse_event_t event,
+                                                json& parsed) {
         switch (event) {
-            case json::parse_event_t::key: position.Key(depth, parsed.get_ref<const std::string&>()); break;
+            case json::parse_event_t::key:
+                position.Key(depth, parsed.get_ref<const std::string&>());
+                break;
             case json::parse_event_t::object_start:
             case json::parse_event_t::array_start:
                 position.ElementStart(depth);
@@ -96,8 +106,11 @@ json ParseJson(std::string_view text) {
                                      position.Name(), kMaxScriptNesting));
                 }
                 break;
-            case json::parse_event_t::value: position.ElementStart(depth); break;
-            default: break;
+            case json::parse_event_t::value:
+                position.ElementStart(depth);
+                break;
+            default:
+                break;
         }
         return true;
     };
@@ -119,14 +132,16 @@ uint64_t NonNegativeInteger(const json& v, const std::string& where) {
 
 uint64_t FrameCount(const json& v, const std::string& where) {
     if (!v.is_number_unsigned() || v.get<uint64_t>() < 1 || v.get<uint64_t>() > kMaxRunFrames) {
-        Fail(fmt::format("{}: expected a frame count from 1 to {}, got {}", where, kMaxRunFrames, Brief(v)));
+        Fail(fmt::format("{}: expected a frame count from 1 to {}, got {}", where, kMaxRunFrames,
+                         Brief(v)));
     }
     return v.get<uint64_t>();
 }
 
 double Seconds(const json& v, const std::string& where) {
     // The negated test also refuses NaN, should one ever get here.
-    if (!v.is_number() || !(v.get<double>() >= kMinFrameSeconds && v.get<double>() <= kMaxFrameSeconds)) {
+    if (!v.is_number() ||
+        !(v.get<double>() >= kMinFrameSeconds && v.get<double>() <= kMaxFrameSeconds)) {
         Fail(fmt::format("{}: expected seconds from {} to {}, got {}", where, kMinFrameSeconds,
                          kMaxFrameSeconds, Brief(v)));
     }
@@ -135,7 +150,8 @@ double Seconds(const json& v, const std::string& where) {
 
 // True when `v` is an integer that fits in 32 signed bits.
 bool Int32(const json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
+    if (v.is_number_unsigned())
+        return v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
     return v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
            v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
 }
@@ -144,9 +160,11 @@ bool Int32(const json& v) {
 // bounded by the parser's nesting limit.
 void CheckArguments(const json& v, const std::string& where) {
     if (v.is_array()) {
-        for (size_t i = 0; i < v.size(); ++i) CheckArguments(v[i], fmt::format("{}[{}]", where, i));
+        for (size_t i = 0; i < v.size(); ++i)
+            CheckArguments(v[i], fmt::format("{}[{}]", where, i));
     } else if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it) CheckArguments(it.value(), where + "." + MemberName(it.key()));
+        for (auto it = v.begin(); it != v.end(); ++it)
+            CheckArguments(it.value(), where + "." + MemberName(it.key()));
     } else if (v.is_number_integer() && !Int32(v)) {
         Fail(fmt::format("{}: {} does not fit in a 32-bit integer", where, Brief(v)));
     }
@@ -171,11 +189,11 @@ float Coordinate(const json& v, const std::string& where) {
 // folder, climbs out of one or holds a character a file name should not.
 void CheckDumpName(const std::string& name, const std::string& where) {
     if (name.size() > kMaxDumpNameBytes) {
-        Fail(fmt::format("{}: {} is longer than {} bytes", where, QuotedPrefix(name), kMaxDumpNameBytes));
+        Fail(fmt::format("{}: {} is longer than {} bytes", where, QuotedPrefix(name),
+                         kMaxDumpNameBytes));
     }
-    if (std::any_of(name.begin(), name.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
+    if (std::any_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
         Fail(fmt::format("{}: {} holds a control character", where, QuotedPrefix(name)));
     }
     if (name.find_first_of("/\\") != std::string::npos || name.front() == '.') {
@@ -189,7 +207,8 @@ void CheckDumpName(const std::string& name, const std::string& where) {
 void CheckPointerPositions(const Script& s) {
     const glm::vec2 size = s.screen ? glm::vec2(*s.screen) : glm::vec2(kLargestScreen);
     for (const ScriptEvent& e : s.events) {
-        if (!e.position) continue;
+        if (!e.position)
+            continue;
         for (int axis = 0; axis < 2; ++axis) {
             const float c = (*e.position)[axis];
             if (c < -kScreenMargin || c > size[axis] + kScreenMargin) {
@@ -233,7 +252,8 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
     auto text = [&](const char* member) {
         const json& v = e[member];
         if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
-            Fail(fmt::format("{}.{}: expected a non-empty string, got {}", where, member, Brief(v)));
+            Fail(
+                fmt::format("{}.{}: expected a non-empty string, got {}", where, member, Brief(v)));
         }
         return v.get<std::string>();
     };
@@ -261,7 +281,8 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
     } else if (e.contains("key")) {
         out.kind = ScriptEvent::Kind::BackKey;
         std::string key = text("key");
-        if (key != "back") Fail(fmt::format("{}.key: expected \"back\", got {}", where, QuotedPrefix(key)));
+        if (key != "back")
+            Fail(fmt::format("{}.key: expected \"back\", got {}", where, QuotedPrefix(key)));
     } else if (e.contains("click")) {
         out.kind = ScriptEvent::Kind::Click;
         out.name = text("click");
@@ -294,7 +315,8 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
 // Every check of the script; throws ParseError naming the entry.
 Script Parse(std::string_view text) {
     const json doc = ParseJson(text);
-    if (!doc.is_object()) Fail("the script must be a JSON object");
+    if (!doc.is_object())
+        Fail("the script must be a JSON object");
     Script s;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
@@ -313,22 +335,26 @@ Script Parse(std::string_view text) {
             }
             s.screen = glm::ivec2(v[0].get<int>(), v[1].get<int>());
         } else if (key == "store") {
-            if (!v.is_object()) Fail("store: expected an object of integer values");
+            if (!v.is_object())
+                Fail("store: expected an object of integer values");
             for (auto kv = v.begin(); kv != v.end(); ++kv) {
                 if (!Int32(kv.value())) {
-                    Fail(fmt::format("store.{}: expected a 32-bit integer, got {}", MemberName(kv.key()),
-                                     Brief(kv.value())));
+                    Fail(fmt::format("store.{}: expected a 32-bit integer, got {}",
+                                     MemberName(kv.key()), Brief(kv.value())));
                 }
                 s.store.emplace_back(kv.key(), kv.value().get<int32_t>());
             }
         } else if (key == "frameDts") {
-            if (!v.is_array()) Fail("frameDts: expected an array of seconds");
+            if (!v.is_array())
+                Fail("frameDts: expected an array of seconds");
             for (size_t i = 0; i < v.size(); ++i) {
                 s.frameDts.push_back(Seconds(v[i], fmt::format("frameDts[{}]", i)));
             }
         } else if (key == "events") {
-            if (!v.is_array()) Fail("events: expected an array");
-            for (size_t i = 0; i < v.size(); ++i) s.events.push_back(ParseEvent(v[i], i));
+            if (!v.is_array())
+                Fail("events: expected an array");
+            for (size_t i = 0; i < v.size(); ++i)
+                s.events.push_back(ParseEvent(v[i], i));
         } else {
             Fail(fmt::format("unknown member {}", QuotedPrefix(key)));
         }

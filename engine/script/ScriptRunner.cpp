@@ -114,7 +114,8 @@ bool WriteStateDump(Engine& engine, const std::filesystem::path& file) {
     // A log line or a store key may hold bytes that are not UTF-8 (a file name in a message):
     // they are replaced rather than ending the dump.
     const std::string text =
-        StateDump(engine).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+        StateDump(engine).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+        '\n';
     if (std::string error = WriteWholeFile(file, text); !error.empty()) {
         Log::Errorf("state dump: cannot write \"{}\": {}", file.string(), error);
         return false;

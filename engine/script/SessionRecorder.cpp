@@ -39,7 +39,8 @@ void SessionRecorder::BeforeFrame(double dt) {
 }
 
 bool SessionRecorder::Write(const std::filesystem::path& file) const {
-    if (std::string error = WriteWholeFile(file, ScriptToJson(script).dump(1) + '\n'); !error.empty()) {
+    if (std::string error = WriteWholeFile(file, ScriptToJson(script).dump(1) + '\n');
+        !error.empty()) {
         Log::Errorf("recording: cannot write \"{}\": {}", file.string(), error);
         return false;
     }

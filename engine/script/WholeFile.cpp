@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace engine {
 
@@ -18,7 +18,8 @@ std::string WriteWholeFile(const std::filesystem::path& file, std::string_view t
     std::error_code ec;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return fmt::format("cannot create \"{}\": {}", temp.string(), std::strerror(errno));
+        if (!out)
+            return fmt::format("cannot create \"{}\": {}", temp.string(), std::strerror(errno));
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();  // a full disk shows up when the last block is flushed
         if (!out) {

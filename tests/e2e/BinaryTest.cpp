@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -44,17 +44,17 @@ protected:
 };
 
 TEST_F(BinaryTest, BadFlagsGiveAUsageLineAndExitCode2) {
-    const char* bad[] = {
-        "--bogus", "--frames -3", "--frames 0", "--frames 1099511627777", "--seed x",
-        "--frame-dt 5", "--frame-dt nan", "--frame-dt -nan", "--frame-dt inf", "--frame-dt 0.00001",
-        "--script /nonexistent/file.json",
-        // A seed is a 64-bit decimal integer: no fraction, exponent, sign or 23 digits, which a
-        // conversion would round or wrap to some other seed.
-        "--seed 1.5", "--seed 1e23", "--seed 100000000000000000000000", "--seed -1",
-        "--seed 18446744073709551616",
-        // An empty directory or file is not the default one.
-        "--data-dir ''", "--dump-state ''", "--assets ''", "--screenshot ''",
-        "--headless --screenshot shot.png", "--script /dev/null --screenshot shot.png"};
+    const char* bad[] = {"--bogus", "--frames -3", "--frames 0", "--frames 1099511627777",
+                         "--seed x", "--frame-dt 5", "--frame-dt nan", "--frame-dt -nan",
+                         "--frame-dt inf", "--frame-dt 0.00001", "--script /nonexistent/file.json",
+                         // A seed is a 64-bit decimal integer: no fraction, exponent, sign or 23
+                         // digits, which a conversion would round or wrap to some other seed.
+                         "--seed 1.5", "--seed 1e23", "--seed 100000000000000000000000",
+                         "--seed -1", "--seed 18446744073709551616",
+                         // An empty directory or file is not the default one.
+                         "--data-dir ''", "--dump-state ''", "--assets ''", "--screenshot ''",
+                         "--headless --screenshot shot.png",
+                         "--script /dev/null --screenshot shot.png"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         Result r = RunBinary(args);
@@ -78,7 +78,8 @@ TEST_F(BinaryTest, AMalformedScriptIsRefusedWithOneLineNamingTheEntry) {
 
 std::string Repeat(const std::string& part, size_t times) {
     std::string out;
-    for (size_t i = 0; i < times; ++i) out += part;
+    for (size_t i = 0; i < times; ++i)
+        out += part;
     return out;
 }
 
@@ -94,7 +95,8 @@ TEST_F(BinaryTest, HostileScriptsEndWithExitCode2AndOneShortLine) {
         {"a number beyond a double", R"({"frames": 1e400})", "frames: number overflow"},
         {"nesting 100,000 deep", R"({"seed": )" + Repeat("[", 100000) + Repeat("]", 100000) + "}",
          "seed: arrays and objects nested deeper than 32 levels"},
-        {"a pointer at 1e300", R"({"events": [{"frame": 1, "pointer": "move", "x": 1e300, "y": 5}]})",
+        {"a pointer at 1e300",
+         R"({"events": [{"frame": 1, "pointer": "move", "x": 1e300, "y": 5}]})",
          "events[0].x: expected a pixel position"},
         {"frames 2^64", R"({"frames": 18446744073709551616})", "frames: expected a frame count"},
         {"a call argument past 32 bits",
@@ -107,7 +109,8 @@ TEST_F(BinaryTest, HostileScriptsEndWithExitCode2AndOneShortLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string script = Write("hostile.json", c.script);
-        Result r = RunBinary("--script " + script + " --dump-state " + (h.TempDir() / "state.json").string());
+        Result r = RunBinary("--script " + script + " --dump-state " +
+                             (h.TempDir() / "state.json").string());
         EXPECT_EQ(r.exitCode, 2) << r.output.substr(0, 400);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 400);
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output.substr(0, 400);
@@ -120,7 +123,8 @@ TEST_F(BinaryTest, HostileScriptsEndWithExitCode2AndOneShortLine) {
 TEST_F(BinaryTest, ADumpThatCannotBeWrittenFailsTheRun) {
     const std::filesystem::path dir = h.TempDir() / "out";
     std::filesystem::create_directories(dir / "taken.json");  // a folder where the dump goes
-    std::string script = Write("dumps.json", R"({"frames": 10, "events": [{"frame": 3, "dump": "three"}]})");
+    std::string script =
+        Write("dumps.json", R"({"frames": 10, "events": [{"frame": 3, "dump": "three"}]})");
     struct Case {
         const char* what;
         std::string args;

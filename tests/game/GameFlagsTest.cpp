@@ -151,8 +151,8 @@ TEST(GameFlagsTest, AssetsFlagTakesTheSoundsFromTheSameDirectory) {
     const std::string runs[] = {"--headless --frames 3", "--script " + script.string()};
     for (const std::string& run : runs) {
         SCOPED_TRACE(run);
-        Result r = RunBinary(h, run + " --assets " + assets.string() + " --data-dir " +
-                                    h.TempDir().string());
+        Result r = RunBinary(
+            h, run + " --assets " + assets.string() + " --data-dir " + h.TempDir().string());
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::vector<std::string> soundLines;
         std::istringstream lines(r.err);

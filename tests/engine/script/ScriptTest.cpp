@@ -16,7 +16,8 @@ namespace {
 std::string Repeat(const std::string& part, size_t times) {
     std::string out;
     out.reserve(part.size() * times);
-    for (size_t i = 0; i < times; ++i) out += part;
+    for (size_t i = 0; i < times; ++i)
+        out += part;
     return out;
 }
 
@@ -51,16 +52,24 @@ TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
         {R"({"events": [{"frame": 1, "pointer": "down", "x": 1, "y": 2},
                         {"frame": 2, "pointer": "drag", "x": 1, "y": 2}]})",
          "events[1].pointer: expected \"down\", \"move\" or \"up\", got \"drag\""},
-        {R"({"events": [{"frame": 1, "pointer": "move"}]})", "events[0]: pointer \"move\" needs \"x\" and \"y\""},
-        {R"({"events": [{"frame": 1, "pointer": "down", "x": 1}]})", "events[0]: \"x\" and \"y\" go together"},
+        {R"({"events": [{"frame": 1, "pointer": "move"}]})",
+         "events[0]: pointer \"move\" needs \"x\" and \"y\""},
+        {R"({"events": [{"frame": 1, "pointer": "down", "x": 1}]})",
+         "events[0]: \"x\" and \"y\" go together"},
         {R"({"events": [{"frame": 1, "key": "home"}]})", "events[0].key: expected \"back\""},
-        {R"({"events": [{"frame": 1, "click": "A", "call": "B"}]})", "events[0]: needs exactly one of"},
+        {R"({"events": [{"frame": 1, "click": "A", "call": "B"}]})",
+         "events[0]: needs exactly one of"},
         {R"({"events": [{"frame": 1}]})", "events[0]: needs exactly one of"},
-        {R"({"events": [{"frame": 1, "call": "Player.AddScore", "args": 5}]})", "events[0].args: expected an array"},
-        {R"({"events": [{"frame": 1, "click": "A", "args": []}]})", "events[0]: \"args\" only go with \"call\""},
-        {R"({"events": [{"frame": 0, "dump": "start"}]})", "events[0].frame: a dump needs a frame from 1"},
-        {R"({"events": [{"frame": 3, "dump": "../../etc/x"}]})", "events[0].dump: \"../../etc/x\" is not a plain name"},
-        {R"({"events": [{"frame": 3, "dump": "a", "colour": 1}]})", "events[0]: unknown member \"colour\""},
+        {R"({"events": [{"frame": 1, "call": "Player.AddScore", "args": 5}]})",
+         "events[0].args: expected an array"},
+        {R"({"events": [{"frame": 1, "click": "A", "args": []}]})",
+         "events[0]: \"args\" only go with \"call\""},
+        {R"({"events": [{"frame": 0, "dump": "start"}]})",
+         "events[0].frame: a dump needs a frame from 1"},
+        {R"({"events": [{"frame": 3, "dump": "../../etc/x"}]})",
+         "events[0].dump: \"../../etc/x\" is not a plain name"},
+        {R"({"events": [{"frame": 3, "dump": "a", "colour": 1}]})",
+         "events[0]: unknown member \"colour\""},
     };
     for (const Case& c : cases) {
         ScriptParseResult r = ParseScript(c.script);
@@ -83,19 +92,26 @@ TEST(ScriptParseTest, HostileScriptsAreRefusedWithOneShortLineNamingTheEntry) {
         {Event(R"("pointer": "down", "x": -1e400, "y": 1)"), "events[0].x: number overflow"},
         {R"({"frames": 1)" + Repeat("0", 1 << 20) + "}", "frames: number overflow parsing '1000"},
         // Nesting 100,000 deep in every member that takes a value.
-        {R"({"seed": )" + Nested(100000) + "}", "seed: arrays and objects nested deeper than 32 levels"},
+        {R"({"seed": )" + Nested(100000) + "}",
+         "seed: arrays and objects nested deeper than 32 levels"},
         {R"({"store": {"a": )" + Nested(100000) + "}}", "store: arrays and objects nested deeper"},
-        {Event(R"("frame": )" + Nested(100000) + R"(, "key": "back")"), "events[0].frame: arrays and objects nested"},
-        {Event(R"("pointer": "down", "y": 1, "x": )" + Nested(100000)), "events[0].x: arrays and objects nested"},
-        {Event(R"("call": "A", "args": )" + Nested(100000)), "events[0].args: arrays and objects nested"},
+        {Event(R"("frame": )" + Nested(100000) + R"(, "key": "back")"),
+         "events[0].frame: arrays and objects nested"},
+        {Event(R"("pointer": "down", "y": 1, "x": )" + Nested(100000)),
+         "events[0].x: arrays and objects nested"},
+        {Event(R"("call": "A", "args": )" + Nested(100000)),
+         "events[0].args: arrays and objects nested"},
         {Nested(100000), "the script: arrays and objects nested deeper"},
-        {R"({"store": )" + Repeat(R"({"a": )", 100000) + "1" + Repeat("}", 100000) + "}", "store: arrays and objects"},
-        {R"({"events": [{"frame": 1, "key": "back"}, )" + Nested(100000) + "]}", "events[1]: arrays and objects"},
+        {R"({"store": )" + Repeat(R"({"a": )", 100000) + "1" + Repeat("}", 100000) + "}",
+         "store: arrays and objects"},
+        {R"({"events": [{"frame": 1, "key": "back"}, )" + Nested(100000) + "]}",
+         "events[1]: arrays and objects"},
         // Frame counts and times keep to the command line's ranges.
         {R"({"frames": 0})", "frames: expected a frame count from 1 to 1099511627776, got 0"},
         {R"({"frames": 1099511627777})", "frames: expected a frame count from 1 to 1099511627776"},
         {R"({"frames": 18446744073709551615})", "frames: expected a frame count"},
-        {R"({"frames": 18446744073709551616})", "frames: expected a frame count"},  // 2^64: a double
+        {R"({"frames": 18446744073709551616})",
+         "frames: expected a frame count"},  // 2^64: a double
         {R"({"frames": 600.5})", "frames: expected a frame count"},
         {R"({"frameDt": 5e-324})", "frameDt: expected seconds from 0.0001 to 1, got 5e-324"},
         {R"({"frameDt": 0.00009})", "frameDt: expected seconds from 0.0001 to 1"},
@@ -105,25 +121,32 @@ TEST(ScriptParseTest, HostileScriptsAreRefusedWithOneShortLineNamingTheEntry) {
         {R"({"frameDts": [5e-324]})", "frameDts[0]: expected seconds from 0.0001 to 1"},
         {R"({"seed": 1e23})", "seed: expected a non-negative integer, got 9.99"},
         // Pointers off the screen by more than a screen's worth of margin, or not numbers at all.
-        {Event(R"("pointer": "down", "x": 1e300, "y": 1)"), "events[0].x: expected a pixel position"},
-        {Event(R"("pointer": "move", "x": 3.4e38, "y": 1)"), "events[0].x: expected a pixel position"},
-        {Event(R"("pointer": "move", "x": 1, "y": -3.4e38)"), "events[0].y: expected a pixel position"},
+        {Event(R"("pointer": "down", "x": 1e300, "y": 1)"),
+         "events[0].x: expected a pixel position"},
+        {Event(R"("pointer": "move", "x": 3.4e38, "y": 1)"),
+         "events[0].x: expected a pixel position"},
+        {Event(R"("pointer": "move", "x": 1, "y": -3.4e38)"),
+         "events[0].y: expected a pixel position"},
         {Event(R"("pointer": "move", "x": NaN, "y": 1)"), "events[0].x: not valid JSON"},
         {R"({"screen": [1080, 1920], "events": [{"frame": 1, "pointer": "down", "x": 17465, "y": 1}]})",
          "events[0].x: 17465 px is off the 1080x1920 screen by more than 16384 px"},
         {R"({"events": [{"frame": 1, "pointer": "down", "x": 1, "y": -16385}], "screen": [1080, 1920]})",
          "events[0].y: -16385 px is off the 1080x1920 screen"},
         // Past 32 bits: would be cut to another value on the way in.
-        {R"({"store": {"coins": 18446744073709551615}})", "store.coins: expected a 32-bit integer, got 18446744073709551615"},
+        {R"({"store": {"coins": 18446744073709551615}})",
+         "store.coins: expected a 32-bit integer, got 18446744073709551615"},
         {R"({"store": {"coins": 2147483648}})", "store.coins: expected a 32-bit integer"},
         {R"({"store": {"coins": -2147483649}})", "store.coins: expected a 32-bit integer"},
         {Event(R"("call": "Player.AddScore", "args": [4294967301])"),
          "events[0].args[0]: 4294967301 does not fit in a 32-bit integer"},
-        {Event(R"("call": "A", "args": [1, [2, -2147483649]])"), "events[0].args[1][1]: -2147483649 does not fit"},
+        {Event(R"("call": "A", "args": [1, [2, -2147483649]])"),
+         "events[0].args[1][1]: -2147483649 does not fit"},
         // Dump names never steer where the file goes or what it is called.
         {Event(R"("dump": "a\nb")"), R"(events[0].dump: "a\nb" holds a control character)"},
-        {Event(R"("dump": "ok\u0000tail")"), R"(events[0].dump: "ok\u0000tail" holds a control character)"},
-        {Event(R"("dump": "tab\there")"), R"(events[0].dump: "tab\there" holds a control character)"},
+        {Event(R"("dump": "ok\u0000tail")"),
+         R"(events[0].dump: "ok\u0000tail" holds a control character)"},
+        {Event(R"("dump": "tab\there")"),
+         R"(events[0].dump: "tab\there" holds a control character)"},
         {Event(R"("dump": "a/b")"), R"(events[0].dump: "a/b" is not a plain name)"},
         {Event(R"("dump": "..")"), R"(events[0].dump: ".." is not a plain name)"},
         {Event(R"("dump": "a\\b")"), R"(events[0].dump: "a\\b" is not a plain name)"},
@@ -131,7 +154,8 @@ TEST(ScriptParseTest, HostileScriptsAreRefusedWithOneShortLineNamingTheEntry) {
         // A megabyte where a short name belongs: the line quotes a prefix.
         {"{\"" + kMegabyte + "\": 1}", "unknown member \"kkkkkkkkkk"},
         {Event("\"" + kMegabyte + "\": 1, \"key\": \"back\""), "events[0]: unknown member \"kkkk"},
-        {Event("\"pointer\": \"" + kMegabyte + "\", \"x\": 1, \"y\": 1"), "events[0].pointer: expected \"down\""},
+        {Event("\"pointer\": \"" + kMegabyte + "\", \"x\": 1, \"y\": 1"),
+         "events[0].pointer: expected \"down\""},
         {Event("\"key\": \"" + kMegabyte + "\""), "events[0].key: expected \"back\", got \"kkkk"},
         {"{\"store\": {\"" + kMegabyte + "\": \"x\"}}", "store.\"kkkk"},
         {"{\"seed\": \"" + kMegabyte + "\"}", "seed: expected a non-negative integer, got \"kkkk"},
@@ -162,13 +186,15 @@ TEST(ScriptParseTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
         Event(R"("pointer": "down", "x": 32768, "y": -16384)"),  // no screen: the largest one's
         Event(R"("dump": ")" + Repeat("d", 100) + "\""),
         Event(R"("dump": "after-revive.2")"),
-        R"({"seed": )" + Nested(31) + "}",  // 32 levels with the script: refused as a seed, not as nesting
+        R"({"seed": )" + Nested(31) +
+            "}",  // 32 levels with the script: refused as a seed, not as nesting
     };
     for (const std::string& text : scripts) {
         SCOPED_TRACE(text.substr(0, 120));
         ScriptParseResult r = ParseScript(text);
         if (text.find(R"({"seed": [)") == 0) {
-            EXPECT_NE(r.error.find("seed: expected a non-negative integer, got an array"), std::string::npos)
+            EXPECT_NE(r.error.find("seed: expected a non-negative integer, got an array"),
+                      std::string::npos)
                 << r.error;
             continue;
         }
@@ -291,17 +317,21 @@ TEST_F(ScriptRunnerTest, ADumpThatCannotBeWrittenEndsTheRunAndLeavesNothingBehin
     std::filesystem::create_directories(dir / "state.blocked.json");  // a folder where a dump goes
     struct Case {
         const char* what;
-        std::filesystem::path base;  // the --dump-state file
-        uint64_t framesRun;          // the run ends after the frame whose dump failed
+        std::filesystem::path base;      // the --dump-state file
+        uint64_t framesRun;              // the run ends after the frame whose dump failed
         std::vector<std::string> files;  // what `dir` holds afterwards: no temporary file
     };
     const Case cases[] = {
         {"its folder does not exist", dir / "missing" / "state", 2, {"state.blocked.json"}},
-        {"a folder stands where it goes", dir / "state", 5, {"state.blocked.json", "state.early.json"}},
+        {"a folder stands where it goes",
+         dir / "state",
+         5,
+         {"state.blocked.json", "state.early.json"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptRunner runner = Make(R"({"events": [{"frame": 2, "dump": "early"}, {"frame": 5, "dump": "blocked"},
+        ScriptRunner runner =
+            Make(R"({"events": [{"frame": 2, "dump": "early"}, {"frame": 5, "dump": "blocked"},
                                                   {"frame": 9, "dump": "late"}]})");
         HeadlessRunner headless(h.Engine());
         EXPECT_EQ(runner.Run(headless, 20, 0.02, c.base), c.framesRun);
