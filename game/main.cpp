@@ -19,7 +19,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,9 +60,12 @@ std::string Shortened(const std::string& value) {
 std::string CheckSeed(const std::string& value) {
     const bool digits = !value.empty() && value.size() <= 20 &&
                         value.find_first_not_of("0123456789") == std::string::npos;
-    errno = 0;
-    if (digits && (std::strtoull(value.c_str(), nullptr, 10), errno == 0))
-        return {};
+    if (digits) {
+        errno = 0;
+        std::strtoull(value.c_str(), nullptr, 10);
+        if (errno == 0)
+            return {};  // not past 2^64 - 1
+    }
     return "expected an integer from 0 to 18446744073709551615, got \"" + Shortened(value) + "\"";
 }
 

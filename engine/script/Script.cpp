@@ -43,7 +43,8 @@ std::string Brief(const json& v) {
 
 // Where the parser is, so that a JSON error or a nesting too deep names its entry. Fed by the
 // parser's callback: depth 1 holds the script's members, depth 2 the elements of "events",
-// depth 3 their members.
+// depth 3 their members. Between two elements of "events" the position is the next one, which
+// is where a bad token there belongs.
 class ParsePosition {
 public:
     void Key(int depth, const std::string& key) {
@@ -51,15 +52,21 @@ public:
             member = key;
             event.reset();
             eventMember.clear();
+            eventsDone = 0;
         } else if (depth == 3 && member == "events") {
             eventMember = key;
         }
     }
-    void ElementStart(int depth) {
-        if (depth == 2 && member == "events") {
-            event = nextEvent++;
-            eventMember.clear();
-        }
+    void ContainerStart(int depth) {
+        if (depth == 1 && member == "events") event = 0;
+    }
+    // `depth` as the callback gives it: the end of an event element comes at depth 2.
+    void ContainerEnd(int depth) {
+        if (depth == 2 && member == "events") NextEvent();
+        if (depth == 1) event.reset();
+    }
+    void Value(int depth) {
+        if (depth == 2 && member == "events") NextEvent();
     }
     std::string Name() const {
         if (member.empty())
@@ -73,10 +80,15 @@ public:
     }
 
 private:
+    void NextEvent() {
+        event = ++eventsDone;
+        eventMember.clear();
+    }
+
     std::string member;
     std::optional<size_t> event;
     std::string eventMember;
-    size_t nextEvent = 0;
+    size_t eventsDone = 0;
 };
 
 // nlohmann's own messages start with "[json.exception.<kind>.<id>] "; the line names the
@@ -99,17 +111,19 @@ json ParseJson(std::string_view text) {
                 break;
             case json::parse_event_t::object_start:
             case json::parse_event_t::array_start:
-                position.ElementStart(depth);
+                position.ContainerStart(depth);
                 // `depth` containers hold the one starting here.
                 if (depth + 1 > kMaxScriptNesting) {
                     Fail(fmt::format("{}: arrays and objects nested deeper than {} levels",
                                      position.Name(), kMaxScriptNesting));
                 }
                 break;
-            case json::parse_event_t::value:
-                position.ElementStart(depth);
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                position.ContainerEnd(depth);
                 break;
-            default:
+            case json::parse_event_t::value:
+                position.Value(depth);
                 break;
         }
         return true;
