@@ -58,15 +58,19 @@ public:
         }
     }
     void ContainerStart(int depth) {
-        if (depth == 1 && member == "events") event = 0;
+        if (depth == 1 && member == "events")
+            event = 0;
     }
     // `depth` as the callback gives it: the end of an event element comes at depth 2.
     void ContainerEnd(int depth) {
-        if (depth == 2 && member == "events") NextEvent();
-        if (depth == 1) event.reset();
+        if (depth == 2 && member == "events")
+            NextEvent();
+        if (depth == 1)
+            event.reset();
     }
     void Value(int depth) {
-        if (depth == 2 && member == "events") NextEvent();
+        if (depth == 2 && member == "events")
+            NextEvent();
     }
     std::string Name() const {
         if (member.empty())

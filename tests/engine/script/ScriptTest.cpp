@@ -92,7 +92,8 @@ TEST(ScriptParseTest, HostileScriptsAreRefusedWithOneShortLineNamingTheEntry) {
         {Event(R"("pointer": "down", "x": -1e400, "y": 1)"), "events[0].x: number overflow"},
         {R"({"frames": 1)" + Repeat("0", 1 << 20) + "}", "frames: number overflow parsing '1000"},
         {R"({"events": [{"frame": 1, "key": "back"}, 1e400]})", "events[1]: number overflow"},
-        {R"({"events": [{"frame": 1, "key": "back"}, {"frame": 1e400}]})", "events[1].frame: number overflow"},
+        {R"({"events": [{"frame": 1, "key": "back"}, {"frame": 1e400}]})",
+         "events[1].frame: number overflow"},
         {R"({"events": [], "seed": 1e400})", "seed: number overflow"},
         // Nesting 100,000 deep in every member that takes a value.
         {R"({"seed": )" + Nested(100000) + "}",
