@@ -52,8 +52,8 @@ std::string ImmutableUri(const std::filesystem::path& absolute) {
     std::string uri = "file:";
     for (const unsigned char c : absolute.string()) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' ||
-                           c == '-' || c == '~';
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '~';
         uri += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
     }
     return uri + "?immutable=1";

@@ -147,8 +147,8 @@ bool ContentJsonBuilder::parse_error(std::size_t position, const std::string& la
                                      const nlohmann::detail::exception& error) {
     if (error.id == kNumberOverflow) {
         stop.entry = Shortened(PathOfNext());
-        stop.problem = fmt::format("{} is out of range (too large for a number)",
-                                   Shortened(lastToken));
+        stop.problem =
+            fmt::format("{} is out of range (too large for a number)", Shortened(lastToken));
         return false;
     }
     stop.entry = LineAndColumn(position);
@@ -159,7 +159,8 @@ bool ContentJsonBuilder::parse_error(std::size_t position, const std::string& la
     const std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
     // The reason quotes the last token read, which may be a whole megabyte of a string.
     constexpr size_t kReasonChars = 160;
-    stop.problem = "not valid JSON: " +
-                   (reason.size() <= kReasonChars ? reason : reason.substr(0, kReasonChars) + "...");
+    stop.problem =
+        "not valid JSON: " +
+        (reason.size() <= kReasonChars ? reason : reason.substr(0, kReasonChars) + "...");
     return false;
 }

@@ -24,7 +24,7 @@ struct ContentLimits {
     static constexpr size_t themes = 256;
     static constexpr size_t splatColors = 256;
     static constexpr size_t levels = 10000;
-    static constexpr size_t children = 256;     // per model
-    static constexpr size_t shapes = 256;       // per mesh
+    static constexpr size_t children = 256;      // per model
+    static constexpr size_t shapes = 256;        // per mesh
     static constexpr size_t textureColors = 64;  // per texture
 };

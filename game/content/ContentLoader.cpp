@@ -289,7 +289,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> names;
-    std::vector<ContentNode> platformNodes = NamedElements(root.Field("platforms"), ContentLimits::platforms, "platform templates");
+    std::vector<ContentNode> platformNodes =
+        NamedElements(root.Field("platforms"), ContentLimits::platforms, "platform templates");
     for (const ContentNode& p : platformNodes)
         g.platforms.push_back(ReadPlatform(p, names));
     if (g.platforms.empty())
@@ -326,12 +327,14 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> fireballNames;
-    for (const ContentNode& f : NamedElements(root.Field("fireballs"), ContentLimits::fireballs, "fireballs")) {
+    for (const ContentNode& f :
+         NamedElements(root.Field("fireballs"), ContentLimits::fireballs, "fireballs")) {
         UniqueName(f, fireballNames, "fireball");
         g.fireballs.push_back(ReadUnit(f, true));
     }
     std::set<std::string> unitNames;
-    std::vector<ContentNode> unitNodes = NamedElements(root.Field("units"), ContentLimits::units, "unit templates");
+    std::vector<ContentNode> unitNodes =
+        NamedElements(root.Field("units"), ContentLimits::units, "unit templates");
     for (const ContentNode& u : unitNodes) {
         UniqueName(u, unitNames, "unit");
         UnitRecipe unit = ReadUnit(u, false);
@@ -350,7 +353,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> bonusNames;
-    for (const ContentNode& b : NamedElements(root.Field("bonuses"), ContentLimits::bonuses, "bonus templates")) {
+    for (const ContentNode& b :
+         NamedElements(root.Field("bonuses"), ContentLimits::bonuses, "bonus templates")) {
         UniqueName(b, bonusNames, "bonus");
         g.bonuses.push_back(ReadBonus(b));
     }
@@ -402,7 +406,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> skinNames;
-    std::vector<ContentNode> skins = NamedElements(root.Field("skins"), ContentLimits::skins, "skins");
+    std::vector<ContentNode> skins =
+        NamedElements(root.Field("skins"), ContentLimits::skins, "skins");
     if (skins.size() != static_cast<size_t>(skinCount)) {
         root.Field("skins").Fail(
             fmt::format("expected {} skins, found {}", skinCount, skins.size()));
@@ -418,7 +423,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
     if (g.themes.empty())
         root.Field("themes").Fail("at least one theme texture is needed");
-    for (const ContentNode& t : root.Field("splatColors").Elements(ContentLimits::splatColors, "splat textures")) {
+    for (const ContentNode& t :
+         root.Field("splatColors").Elements(ContentLimits::splatColors, "splat textures")) {
         g.splatColors.push_back(RecipeReader::Texture(t));
     }
     if (g.splatColors.empty())
@@ -427,14 +433,17 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     CheckModel(g, root.Field("platformEnd"), g.platformEnd);
     for (size_t i = 0; i < g.units.size(); ++i)
         CheckModel(g, unitNodes[i], g.units[i].model);
-    std::vector<ContentNode> fireballNodes = NamedElements(root.Field("fireballs"), ContentLimits::fireballs, "fireballs");
+    std::vector<ContentNode> fireballNodes =
+        NamedElements(root.Field("fireballs"), ContentLimits::fireballs, "fireballs");
     for (size_t i = 0; i < g.fireballs.size(); ++i)
         CheckModel(g, fireballNodes[i], g.fireballs[i].model);
-    std::vector<ContentNode> bonusNodes = NamedElements(root.Field("bonuses"), ContentLimits::bonuses, "bonus templates");
+    std::vector<ContentNode> bonusNodes =
+        NamedElements(root.Field("bonuses"), ContentLimits::bonuses, "bonus templates");
     for (size_t i = 0; i < g.bonuses.size(); ++i)
         CheckModel(g, bonusNodes[i], g.bonuses[i].model);
     CheckModel(g, coin, g.bonusCoin.model);
-    std::vector<ContentNode> wallNodes = NamedElements(root.Field("walls"), ContentLimits::walls, "walls");
+    std::vector<ContentNode> wallNodes =
+        NamedElements(root.Field("walls"), ContentLimits::walls, "walls");
     for (size_t i = 0; i < g.walls.size(); ++i)
         CheckModel(g, wallNodes[i], g.walls[i]);
     CheckModel(g, cage, g.cage);

@@ -225,8 +225,7 @@ nlohmann::json ReadContentFile(const std::string& path) {
     // byte past the limit, which ParseContentText then refuses.
     std::string text;
     char chunk[1 << 16];
-    while (text.size() <= ContentLimits::fileBytes &&
-           in.read(chunk, sizeof chunk).gcount() > 0) {
+    while (text.size() <= ContentLimits::fileBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
         text.append(chunk, static_cast<size_t>(in.gcount()));
     }
     if (in.bad())

@@ -207,7 +207,8 @@ TextureRecipe RecipeReader::Texture(const ContentNode& n) {
     if (t.kind != K::Solid && t.kind != K::Blobs)
         t.b = n.Field("b").Color();
     if (t.kind == K::Blobs) {
-        for (const ContentNode& c : n.Field("colors").Elements(ContentLimits::textureColors, "colours"))
+        for (const ContentNode& c :
+             n.Field("colors").Elements(ContentLimits::textureColors, "colours"))
             t.colors.push_back(c.Color());
         if (t.colors.empty())
             n.Field("colors").Fail("blobs need at least one colour");

@@ -166,7 +166,8 @@ TEST(Store, AnEmptyFileBesideALogThatHoldsTheProgressIsSetAsideWithIt) {
     EXPECT_EQ(ReadBytes(aside[0]), "");
     EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == log) << "the log is kept whole";
     EXPECT_EQ(lines.Lines().size(), 1u) << testing::PrintToString(lines.Lines());
-    EXPECT_TRUE(lines.Contains("it is empty, but its -wal holds")) << testing::PrintToString(lines.Lines());
+    EXPECT_TRUE(lines.Contains("it is empty, but its -wal holds"))
+        << testing::PrintToString(lines.Lines());
 }
 
 }  // namespace

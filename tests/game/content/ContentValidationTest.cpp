@@ -241,20 +241,29 @@ TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine
              for (size_t i = g["platforms"].size(); i <= ContentLimits::platforms; ++i)
                  g["platforms"].push_back(copy);
          },
-         {}, "game.json", "platforms", "257 platform templates; at most 256"},
+         {},
+         "game.json",
+         "platforms",
+         "257 platform templates; at most 256"},
         {"more materials than the limit",
          [](json& g, json&) {
              for (size_t i = 0; i <= ContentLimits::materials; ++i)
                  g["materials"]["extra" + std::to_string(i)] = g["materials"]["level"];
          },
-         {}, "game.json", "materials", "284 materials; at most 256"},
+         {},
+         "game.json",
+         "materials",
+         "284 materials; at most 256"},
         {"more level records than the limit",
          [](json&, json& l) {
              const json copy = {{"platformChances", {1}}};
              while (l["levels"].size() <= ContentLimits::levels)
                  l["levels"].push_back(copy);
          },
-         {}, "levels.json", "levels", "10001 level records; at most 10000"},
+         {},
+         "levels.json",
+         "levels",
+         "10001 level records; at most 10000"},
         {"more children than the limit",
          [](json& g, json&) {
              json& children = g["walls"][0]["children"];
@@ -264,7 +273,10 @@ TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine
                  children.push_back(copy);
              }
          },
-         {}, "game.json", "walls[0] \"arcade\".children", "257 children; at most 256"},
+         {},
+         "game.json",
+         "walls[0] \"arcade\".children",
+         "257 children; at most 256"},
         {"more shapes than the limit",
          [](json& g, json&) {
              json& shapes = g["bonuses"][0]["mesh"]["shapes"];
@@ -272,7 +284,10 @@ TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine
              while (shapes.size() <= ContentLimits::shapes)
                  shapes.push_back(copy);
          },
-         {}, "game.json", "bonuses[0] \"speed\".mesh.shapes", "257 shapes; at most 256"},
+         {},
+         "game.json",
+         "bonuses[0] \"speed\".mesh.shapes",
+         "257 shapes; at most 256"},
         {"more locations than the limit",
          [](json& g, json&) {
              json& locations = g["platforms"][0]["locations"];
@@ -280,13 +295,19 @@ TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine
              while (locations.size() <= ContentLimits::locations)
                  locations.push_back(copy);
          },
-         {}, "game.json", "platforms[0] \"start\".locations", "65 locations; at most 64"},
+         {},
+         "game.json",
+         "platforms[0] \"start\".locations",
+         "65 locations; at most 64"},
         {"more skins than the limit",
          [](json& g, json&) {
              while (g["skins"].size() <= ContentLimits::skins)
                  g["skins"].push_back(g["skins"][1]);
          },
-         {}, "game.json", "skins", "65 skins; at most 64"},
+         {},
+         "game.json",
+         "skins",
+         "65 skins; at most 64"},
     };
     for (const RawCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,7 +338,8 @@ TEST(ContentValidationTest, AFileOfHundredsOfThousandsOfTemplatesIsRefusedByItsS
     text.insert(at, many + ",");
     ASSERT_GT(text.size(), 40000000u);  // about 40 MB
     const auto start = std::chrono::steady_clock::now();
-    Outcome o = Load(h, [](json&, json&) {}, text);
+    Outcome o = Load(
+        h, [](json&, json&) {}, text);
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(o.failed);
     EXPECT_EQ(o.file, "game.json");
