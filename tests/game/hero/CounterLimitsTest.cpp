@@ -57,7 +57,12 @@ public:
 
 // What a case leaves, where it says anything: the hero's fields, the store and the labels.
 struct Expected {
-    std::optional<int32_t> score, coins, storedScore, storedCoins, storedLevel, storedBest;
+    std::optional<int32_t> score = std::nullopt;
+    std::optional<int32_t> coins = std::nullopt;
+    std::optional<int32_t> storedScore = std::nullopt;
+    std::optional<int32_t> storedCoins = std::nullopt;
+    std::optional<int32_t> storedLevel = std::nullopt;
+    std::optional<int32_t> storedBest = std::nullopt;
     const char* scoreLabel = nullptr;
     const char* coinsLabel = nullptr;
     const char* levelLabels = nullptr;  // "current next"
@@ -149,22 +154,30 @@ TEST_F(CounterLimitsTest, EveryRuleThatAddsToACounterStopsAtTheTopOfTheRange) {
         Player& p = Start(c.level);
         c.act(*this, p);
         const Expected& e = c.expected;
-        if (e.score)
+        if (e.score) {
             EXPECT_EQ(p.score, *e.score);
-        if (e.coins)
+        }
+        if (e.coins) {
             EXPECT_EQ(p.coins, *e.coins);
-        if (e.storedScore)
+        }
+        if (e.storedScore) {
             EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::score), *e.storedScore);
-        if (e.storedCoins)
+        }
+        if (e.storedCoins) {
             EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::coins), *e.storedCoins);
-        if (e.storedLevel)
+        }
+        if (e.storedLevel) {
             EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::level), *e.storedLevel);
-        if (e.storedBest)
+        }
+        if (e.storedBest) {
             EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::best), *e.storedBest);
-        if (e.scoreLabel)
+        }
+        if (e.scoreLabel) {
             EXPECT_EQ(p.scoreLabel->text, e.scoreLabel);
-        if (e.coinsLabel)
+        }
+        if (e.coinsLabel) {
             EXPECT_EQ(p.coinsLabel->text, e.coinsLabel);
+        }
         if (e.levelLabels) {
             EXPECT_EQ(p.currentLevelLabel->text + " " + p.nextLevelLabel->text, e.levelLabels);
         }
