@@ -134,7 +134,8 @@ void StoreOpener::Connect(const std::filesystem::path& file, const std::string& 
         Fail(Outcome::Failed, "it holds no kv table");
         return;
     }
-    if (!inMemory && writable)
+    // A file SQLite could only open read-only keeps its journal mode; the caller reads it.
+    if (!inMemory && writable && !database.IsReadOnly())
         UseWriteAheadLog(database, file);
     if (!hasTable) {
         if (database.Exec(kCreateTableSql) != SQLITE_OK) {

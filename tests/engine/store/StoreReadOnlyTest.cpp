@@ -80,11 +80,14 @@ TEST(Store, AStoreThatCannotBeWrittenShowsItsProgressAndWarnsOnce) {
         const char* what;
         mode_t folderMode;
         mode_t fileMode;
+        bool rollbackJournal;  // the file left in SQLite's default mode instead of WAL
     };
     const Case cases[] = {
-        {"a read-only folder", 0555, 0644},
-        {"a read-only file in a writable folder", 0777, 0444},
-        {"a read-only file in a read-only folder", 0555, 0444},
+        {"a read-only folder", 0555, 0644, false},
+        {"a read-only file in a writable folder", 0777, 0444, false},
+        {"a read-only file in a read-only folder", 0555, 0444, false},
+        {"a read-only folder, the file not in WAL mode", 0555, 0644, true},
+        {"a read-only file not in WAL mode", 0777, 0444, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +99,10 @@ TEST(Store, AStoreThatCannotBeWrittenShowsItsProgressAndWarnsOnce) {
             ASSERT_NE(store, nullptr);
             store->SetInt("level", 41);
             store->SetInt("coins", 930);
+        }
+        if (c.rollbackJournal) {
+            storetest::RawDatabase raw(file);
+            ASSERT_EQ(raw.Exec("PRAGMA journal_mode=DELETE"), SQLITE_OK);
         }
         const std::string before = ReadBytes(file);
         ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
