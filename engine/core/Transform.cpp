@@ -81,11 +81,12 @@ Transform::~Transform() = default;
 
 namespace {
 // A non-finite pose poisons every world matrix below it and every collider that mirrors it;
-// values from outside are clamped where they enter, so one reaching a setter is a bug.
-bool IsFinite(const glm::vec3& v) {
+// values from outside are clamped where they enter, so one reaching a setter is a bug. Used
+// by the asserts alone.
+[[maybe_unused]] bool IsFinite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
-bool IsFinite(const glm::quat& q) {
+[[maybe_unused]] bool IsFinite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 }  // namespace
