@@ -79,6 +79,18 @@ Transform::Transform(const Transform& other)
 
 Transform::~Transform() = default;
 
+namespace {
+// A non-finite pose poisons every world matrix below it and every collider that mirrors it;
+// values from outside are clamped where they enter, so one reaching a setter is a bug. Used
+// by the asserts alone.
+[[maybe_unused]] bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+[[maybe_unused]] bool IsFinite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+}  // namespace
+
 void Transform::MarkWorldDirty() {
     if (worldDirty) {
         // Invariant: a dirty transform's descendants are dirty too.
@@ -92,16 +104,19 @@ void Transform::MarkWorldDirty() {
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    assert(IsFinite(p) && "a transform's position must be finite");
     localPosition = p;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
+    assert(IsFinite(q) && "a transform's rotation must be finite");
     localRotation = glm::normalize(q);
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+    assert(IsFinite(s) && "a transform's scale must be finite");
     localScale = s;
     MarkWorldDirty();
 }

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -8,7 +9,22 @@ InputSystem::InputSystem(Engine& e) : engine(e) { engine.AddSystem(this); }
 
 InputSystem::~InputSystem() { engine.RemoveSystem(this); }
 
-void InputSystem::PushPointer(const PointerEvent& event) { pending.push_back(event); }
+glm::vec2 InputSystem::OnScreen(glm::vec2 p) const {
+    const auto clamp = [](float v, float fallback, int size) {
+        if (std::isnan(v))
+            return fallback;
+        const float extent = static_cast<float>(size);
+        return std::clamp(v, -kScreenMargin * extent, (1.0f + kScreenMargin) * extent);
+    };
+    return {clamp(p.x, position.x, engine.screenWidth),
+            clamp(p.y, position.y, engine.screenHeight)};
+}
+
+void InputSystem::PushPointer(const PointerEvent& event) {
+    PointerEvent onScreen = event;
+    onScreen.position = OnScreen(event.position);
+    pending.push_back(onScreen);
+}
 
 void InputSystem::PushBackKey() { ++pendingBack; }
 

@@ -30,7 +30,13 @@ public:
     explicit InputSystem(Engine& engine);
     ~InputSystem() override;
 
+    // Every pointer position enters here: a coordinate is clamped to the screen widened by
+    // kScreenMargin of its size on each side (a drag may leave the window; an infinity goes to
+    // the edge), and a NaN keeps the pointer's last value, so no driver's or script's wild
+    // number (1e300, 3.4e38, NaN) turns the tower by an infinite angle.
     void PushPointer(const PointerEvent& event);
+    // The margin around the screen a pointer may reach, as a share of the screen's size.
+    static constexpr float kScreenMargin = 1.0f;
     void PushBackKey();
 
     // A source asked for its events at the start of every input step (a script, a recording
@@ -64,6 +70,7 @@ private:
         glm::vec2 position;
     };
     void Apply(const PointerEvent& event);
+    glm::vec2 OnScreen(glm::vec2 position) const;
 
     Engine& engine;
     Source source;

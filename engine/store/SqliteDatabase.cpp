@@ -55,6 +55,8 @@ bool SqliteDatabase::IsReadOnly() const {
 }
 
 void SqliteDatabase::KeepFilesUntouchedOnClose() {
+    if (!db)
+        return;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 

@@ -66,6 +66,23 @@ std::filesystem::path HomeDirectory() {
     return {};
 }
 
+// The progress of a store that cannot be written, copied into a memory store so that the
+// session plays on with it; one warning says that nothing will be saved.
+std::unique_ptr<Store> ReadOnlyCopy(const Store& source, const std::filesystem::path& file,
+                                    const std::string& why) {
+    std::unique_ptr<Store> copy = Store::OpenMemory();
+    if (!copy)
+        return nullptr;
+    const auto rows = source.All();
+    for (const auto& [key, value] : rows)
+        copy->SetInt(key, value);
+    Log::Warningf(
+        "store: progress file {} cannot be written ({}); its progress is read, but nothing "
+        "of this session will be saved",
+        QuotePathForLog(file), why);
+    return copy;
+}
+
 }  // namespace
 
 Store::Store(std::filesystem::path file, std::unique_ptr<SqliteDatabase> db,
@@ -90,11 +107,21 @@ std::unique_ptr<Store> Store::OpenFile(const std::filesystem::path& file) {
     }
 
     StoreOpener first = StoreOpener::Open(file);
-    if (first.outcome == StoreOpener::Outcome::Ready) {
+    if (first.outcome == StoreOpener::Outcome::Ready && !first.readOnly) {
         Log::Infof("store: using progress file {}", QuotePathForLog(file));
         return std::move(first.store);
     }
+    if (first.outcome == StoreOpener::Outcome::Ready) {
+        return ReadOnlyCopy(*first.store, file, "the file or its folder is read-only");
+    }
     if (first.outcome == StoreOpener::Outcome::Failed) {
+        // A store that cannot be opened for writing may still be read: its progress is shown.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            StoreOpener reader = StoreOpener::OpenReadOnly(file);
+            if (reader.outcome == StoreOpener::Outcome::Ready)
+                return ReadOnlyCopy(*reader.store, file, first.reason);
+        }
         Log::Errorf("store: cannot open progress file {}: {}", QuotePathForLog(file), first.reason);
         return nullptr;
     }

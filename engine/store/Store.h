@@ -25,8 +25,11 @@ public:
     // Opens (creating directories and the file as needed) a store file. A file that is not a
     // database, fails `PRAGMA quick_check`, or holds a "kv" table the store cannot use is
     // renamed aside as "<name>.damaged-<YYYYMMDD-HHMMSS>" (with its -wal and -shm), one log
-    // line names the file and where it went, and a fresh store is used. Returns nullptr only
-    // when no usable store can be had at `file` (logged with the reason).
+    // line names the file and where it went, and a fresh store is used; so is an empty file
+    // beside a -wal that holds something, which SQLite would otherwise drop. A good store that
+    // cannot be written (a read-only file or folder) is read into a memory store, with one
+    // warning that nothing of the session will be saved. Returns nullptr only when no usable
+    // store can be had at `file` (logged with the reason).
     static std::unique_ptr<Store> OpenFile(const std::filesystem::path& file);
     // A store that lives as long as the object; for tests and as a last resort.
     static std::unique_ptr<Store> OpenMemory();

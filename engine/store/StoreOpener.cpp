@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+#include <system_error>
+
 #include "engine/core/Log.h"
 #include "engine/store/LogQuote.h"
 #include "engine/store/SqliteStatement.h"
@@ -24,6 +27,38 @@ bool MeansDamage(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The size of a regular file; nothing when there is none (or it cannot be looked at).
+std::optional<uintmax_t> FileBytes(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return std::nullopt;
+    const uintmax_t bytes = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+// "file:/the/path?immutable=1" for an absolute path, every byte outside the URI's unreserved
+// set percent-encoded so that no '?', '#' or '%' of the path reads as URI syntax.
+std::string ImmutableUri(const std::filesystem::path& absolute) {
+    std::string uri = "file:";
+    for (const unsigned char c : absolute.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '~';
+        uri += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 StoreOpener StoreOpener::Open(const std::filesystem::path& file) {
@@ -39,11 +74,47 @@ StoreOpener StoreOpener::Open(const std::filesystem::path& file) {
             opener.Fail(Outcome::Failed, "cannot make the path absolute: " + ec.message());
             return opener;
         }
+        if (!opener.CheckLogBesideEmptyFile(file))
+            return opener;
     }
-    auto opened = SqliteDatabase::Open(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (opened.code != SQLITE_OK) {
-        opener.Fail(Outcome::Failed, opened.error);
+    opener.Connect(file, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return opener;
+}
+
+StoreOpener StoreOpener::OpenReadOnly(const std::filesystem::path& file) {
+    StoreOpener opener;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec) {
+        opener.Fail(Outcome::Failed, "cannot make the path absolute: " + ec.message());
         return opener;
+    }
+    opener.Connect(file, absolute.string(), SQLITE_OPEN_READONLY);
+    if (opener.outcome == Outcome::Ready)
+        return opener;
+    // A file in write-ahead-log mode in a folder nobody may write cannot get the shared-memory
+    // file its readers need. Without a log to replay the file alone is the whole store, and
+    // "immutable" reads it without that file; with a log left beside it, it would read an
+    // older state, so it is left unread.
+    std::string logError;
+    if (std::optional<uintmax_t> logBytes = FileBytes(WithSuffix(absolute, "-wal"), logError);
+        logBytes && *logBytes > 0) {
+        return opener;
+    }
+    StoreOpener immutable;
+    immutable.Connect(file, ImmutableUri(absolute), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (immutable.outcome == Outcome::Ready)
+        return immutable;
+    return opener;
+}
+
+void StoreOpener::Connect(const std::filesystem::path& file, const std::string& name, int flags) {
+    const bool inMemory = file.empty();
+    const bool writable = (flags & SQLITE_OPEN_READWRITE) != 0;
+    auto opened = SqliteDatabase::Open(name, flags);
+    if (opened.code != SQLITE_OK) {
+        Fail(Outcome::Failed, opened.error);
+        return;
     }
     SqliteDatabase& database = opened.database;
     sqlite3_busy_timeout(database.Handle(), kBusyTimeoutMilliseconds);
@@ -51,27 +122,47 @@ StoreOpener StoreOpener::Open(const std::filesystem::path& file) {
     // Opening is lazy and accepts any file; the first real read tells whether it is a database.
     auto statements = std::make_unique<StoreStatements>();
     bool hasTable = false;
-    if (!opener.CheckIntegrity(database) || !opener.FindTable(database, hasTable) ||
-        (hasTable && !opener.PrepareAll(database, *statements))) {
+    if (!CheckIntegrity(database) || !FindTable(database, hasTable) ||
+        (hasTable && !PrepareAll(database, *statements))) {
         statements.reset();
-        if (opener.outcome == Outcome::Damaged)
-            opener.damaged = std::move(database);
-        return opener;
+        if (outcome == Outcome::Damaged)
+            damaged = std::move(database);
+        return;
     }
-    if (!inMemory)
-        opener.UseWriteAheadLog(database, file);
+    if (!writable && !hasTable) {
+        // A read-only view of a file without the table: an empty store, nothing to show.
+        Fail(Outcome::Failed, "it holds no kv table");
+        return;
+    }
+    // A file SQLite could only open read-only keeps its journal mode; the caller reads it.
+    if (!inMemory && writable && !database.IsReadOnly())
+        UseWriteAheadLog(database, file);
     if (!hasTable) {
         if (database.Exec(kCreateTableSql) != SQLITE_OK) {
-            opener.Fail(Outcome::Failed, "cannot create the kv table: " + database.LastError());
-            return opener;
+            Fail(Outcome::Failed, "cannot create the kv table: " + database.LastError());
+            return;
         }
-        if (!opener.PrepareAll(database, *statements))
-            return opener;
+        if (!PrepareAll(database, *statements))
+            return;
     }
-    opener.outcome = Outcome::Ready;
-    opener.store.reset(new Store(file, std::make_unique<SqliteDatabase>(std::move(database)),
-                                 std::move(statements)));
-    return opener;
+    outcome = Outcome::Ready;
+    readOnly = !inMemory && database.IsReadOnly();
+    store.reset(new Store(file, std::make_unique<SqliteDatabase>(std::move(database)),
+                          std::move(statements)));
+}
+
+bool StoreOpener::CheckLogBesideEmptyFile(const std::filesystem::path& file) {
+    // SQLite treats an empty database file as a new database and deletes the log beside it, so
+    // a file emptied by damage would take the progress still held in its log with it.
+    std::string error;
+    const std::optional<uintmax_t> fileBytes = FileBytes(file, error);
+    if (!fileBytes || *fileBytes > 0)
+        return true;
+    const std::optional<uintmax_t> logBytes = FileBytes(WithSuffix(file, "-wal"), error);
+    if (!logBytes || *logBytes == 0)
+        return true;
+    Fail(Outcome::Damaged, fmt::format("it is empty, but its -wal holds {} bytes", *logBytes));
+    return false;
 }
 
 bool StoreOpener::FindTable(SqliteDatabase& database, bool& found) {

@@ -26,13 +26,24 @@ struct StoreOpener {
     std::string reason;
     // Set when Ready.
     std::unique_ptr<Store> store;
+    // When Ready: SQLite opened the file read-only (the file or its folder cannot be written),
+    // so every write would fail.
+    bool readOnly = false;
     // Set when Damaged: the connection, still open so that the caller closes it untouched.
     SqliteDatabase damaged;
 
-    // An empty `file` opens a memory store.
+    // An empty `file` opens a memory store. An empty file beside a -wal that holds something
+    // is Damaged: opening it would drop the log.
     static StoreOpener Open(const std::filesystem::path& file);
+    // Reads an existing store without writing anything beside it, for a file or folder the
+    // process may not write. Ready only when the file holds a usable kv table; the store's
+    // writes fail.
+    static StoreOpener OpenReadOnly(const std::filesystem::path& file);
 
 private:
+    // Opens `name` (a path, ":memory:" or a URI) for `file` and makes it a store.
+    void Connect(const std::filesystem::path& file, const std::string& name, int flags);
+    bool CheckLogBesideEmptyFile(const std::filesystem::path& file);
     bool CheckIntegrity(SqliteDatabase& database);
     // Whether the file already has a "kv" table (of any shape).
     bool FindTable(SqliteDatabase& database, bool& found);

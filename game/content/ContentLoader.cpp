@@ -1,6 +1,7 @@
 #include "game/content/ContentLoader.h"
 
 #include "game/content/ContentError.h"
+#include "game/content/ContentLimits.h"
 #include "game/content/RecipeReader.h"
 
 #include <fmt/format.h>
@@ -51,9 +52,10 @@ ContentNode Named(const ContentNode& node) {
     return node;
 }
 
-std::vector<ContentNode> NamedElements(const ContentNode& array) {
+std::vector<ContentNode> NamedElements(const ContentNode& array, size_t most,
+                                       std::string_view what) {
     std::vector<ContentNode> out;
-    for (const ContentNode& e : array.Elements())
+    for (const ContentNode& e : array.Elements(most, what))
         out.push_back(Named(e));
     return out;
 }
@@ -115,7 +117,7 @@ PlatformRecipe ReadPlatform(const ContentNode& n, std::set<std::string>& names) 
         segments.Fail("a platform needs at least one gap, or nobody could ever pass it");
     }
     if (auto locations = n.OptionalField("locations")) {
-        for (const ContentNode& l : locations->Elements()) {
+        for (const ContentNode& l : locations->Elements(ContentLimits::locations, "locations")) {
             l.AllowOnly({"angle", "distance"});
             LocationRecipe r;
             r.angle = l.Field("angle").Float(0.0f, 359.999f);
@@ -239,11 +241,12 @@ std::vector<float> Weights(const ContentNode& record, const char* key, size_t te
     auto field = record.OptionalField(key);
     if (!field)
         return weights;
-    for (const ContentNode& w : field->Elements())
-        weights.push_back(w.Float(0.0f, 1e6f));
-    if (weights.size() > templates) {
-        field->Fail(fmt::format("{} weights for {} {}", weights.size(), templates, what));
+    std::vector<ContentNode> elements = field->Elements();
+    if (elements.size() > templates) {
+        field->Fail(fmt::format("{} weights for {} {}", elements.size(), templates, what));
     }
+    for (const ContentNode& w : elements)
+        weights.push_back(w.Float(0.0f, 1e6f));
     return weights;
 }
 
@@ -271,7 +274,12 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     GameRecipes g;
     g.geometry = ReadGeometry(root.Field("geometry"));
 
-    for (const auto& [name, node] : root.Field("materials").Members()) {
+    ContentNode materials = root.Field("materials");
+    if (materials.Json().is_object() && materials.Json().size() > ContentLimits::materials) {
+        materials.Fail(fmt::format("{} materials; at most {}", materials.Json().size(),
+                                   ContentLimits::materials));
+    }
+    for (const auto& [name, node] : materials.Members()) {
         g.materials[name] = RecipeReader::Material(node);
     }
     for (const char* role : kRoleMaterials) {
@@ -281,7 +289,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> names;
-    std::vector<ContentNode> platformNodes = NamedElements(root.Field("platforms"));
+    std::vector<ContentNode> platformNodes =
+        NamedElements(root.Field("platforms"), ContentLimits::platforms, "platform templates");
     for (const ContentNode& p : platformNodes)
         g.platforms.push_back(ReadPlatform(p, names));
     if (g.platforms.empty())
@@ -299,7 +308,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     if (auto sets = root.OptionalField("platformSets")) {
-        for (const ContentNode& s : sets->Elements()) {
+        for (const ContentNode& s : sets->Elements(ContentLimits::platformSets, "platform sets")) {
             s.AllowOnly({"first", "second", "angle"});
             const int32_t n = static_cast<int32_t>(g.platforms.size()) - 1;
             PlatformSet set;
@@ -318,12 +327,14 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> fireballNames;
-    for (const ContentNode& f : NamedElements(root.Field("fireballs"))) {
+    for (const ContentNode& f :
+         NamedElements(root.Field("fireballs"), ContentLimits::fireballs, "fireballs")) {
         UniqueName(f, fireballNames, "fireball");
         g.fireballs.push_back(ReadUnit(f, true));
     }
     std::set<std::string> unitNames;
-    std::vector<ContentNode> unitNodes = NamedElements(root.Field("units"));
+    std::vector<ContentNode> unitNodes =
+        NamedElements(root.Field("units"), ContentLimits::units, "unit templates");
     for (const ContentNode& u : unitNodes) {
         UniqueName(u, unitNames, "unit");
         UnitRecipe unit = ReadUnit(u, false);
@@ -342,7 +353,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> bonusNames;
-    for (const ContentNode& b : NamedElements(root.Field("bonuses"))) {
+    for (const ContentNode& b :
+         NamedElements(root.Field("bonuses"), ContentLimits::bonuses, "bonus templates")) {
         UniqueName(b, bonusNames, "bonus");
         g.bonuses.push_back(ReadBonus(b));
     }
@@ -353,7 +365,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
         coin.Field("bonusType").Fail("the coin bonus must be of type Coin");
     }
     ContentNode limits = root.Field("bonusLimits");
-    for (const ContentNode& l : limits.Elements())
+    for (const ContentNode& l : limits.Elements(ContentLimits::bonuses, "bonus limits"))
         g.bonusLimits.push_back(l.Int());
     if (g.bonusLimits.size() != g.bonuses.size()) {
         limits.Fail(
@@ -361,7 +373,7 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> wallNames;
-    for (const ContentNode& w : NamedElements(root.Field("walls"))) {
+    for (const ContentNode& w : NamedElements(root.Field("walls"), ContentLimits::walls, "walls")) {
         UniqueName(w, wallNames, "wall");
         g.walls.push_back(RecipeReader::Model(w));
     }
@@ -394,7 +406,8 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     }
 
     std::set<std::string> skinNames;
-    std::vector<ContentNode> skins = NamedElements(root.Field("skins"));
+    std::vector<ContentNode> skins =
+        NamedElements(root.Field("skins"), ContentLimits::skins, "skins");
     if (skins.size() != static_cast<size_t>(skinCount)) {
         root.Field("skins").Fail(
             fmt::format("expected {} skins, found {}", skinCount, skins.size()));
@@ -405,12 +418,13 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
 
     g.speedParticles = RecipeReader::Particles(root.Field("speedParticles"));
     g.rowParticles = RecipeReader::Particles(root.Field("rowParticles"));
-    for (const ContentNode& t : root.Field("themes").Elements()) {
+    for (const ContentNode& t : root.Field("themes").Elements(ContentLimits::themes, "themes")) {
         g.themes.push_back(RecipeReader::Texture(t));
     }
     if (g.themes.empty())
         root.Field("themes").Fail("at least one theme texture is needed");
-    for (const ContentNode& t : root.Field("splatColors").Elements()) {
+    for (const ContentNode& t :
+         root.Field("splatColors").Elements(ContentLimits::splatColors, "splat textures")) {
         g.splatColors.push_back(RecipeReader::Texture(t));
     }
     if (g.splatColors.empty())
@@ -419,14 +433,17 @@ GameRecipes ContentLoader::ReadGame(const ContentNode& root) {
     CheckModel(g, root.Field("platformEnd"), g.platformEnd);
     for (size_t i = 0; i < g.units.size(); ++i)
         CheckModel(g, unitNodes[i], g.units[i].model);
-    std::vector<ContentNode> fireballNodes = NamedElements(root.Field("fireballs"));
+    std::vector<ContentNode> fireballNodes =
+        NamedElements(root.Field("fireballs"), ContentLimits::fireballs, "fireballs");
     for (size_t i = 0; i < g.fireballs.size(); ++i)
         CheckModel(g, fireballNodes[i], g.fireballs[i].model);
-    std::vector<ContentNode> bonusNodes = NamedElements(root.Field("bonuses"));
+    std::vector<ContentNode> bonusNodes =
+        NamedElements(root.Field("bonuses"), ContentLimits::bonuses, "bonus templates");
     for (size_t i = 0; i < g.bonuses.size(); ++i)
         CheckModel(g, bonusNodes[i], g.bonuses[i].model);
     CheckModel(g, coin, g.bonusCoin.model);
-    std::vector<ContentNode> wallNodes = NamedElements(root.Field("walls"));
+    std::vector<ContentNode> wallNodes =
+        NamedElements(root.Field("walls"), ContentLimits::walls, "walls");
     for (size_t i = 0; i < g.walls.size(); ++i)
         CheckModel(g, wallNodes[i], g.walls[i]);
     CheckModel(g, cage, g.cage);
@@ -443,7 +460,7 @@ LevelRecipes ContentLoader::ReadLevels(const ContentNode& root, const GameRecipe
         intro.Field("isBonus").Fail("the introduction ends in a cage and cannot be a bonus level");
     }
     ContentNode levels = root.Field("levels");
-    std::vector<ContentNode> records = levels.Elements();
+    std::vector<ContentNode> records = levels.Elements(ContentLimits::levels, "level records");
     for (const ContentNode& record : records)
         r.levels.push_back(ReadRecord(record, g));
     if (r.levels.empty())

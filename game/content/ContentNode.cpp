@@ -1,13 +1,15 @@
 #include "game/content/ContentNode.h"
 
 #include "game/content/ContentError.h"
+#include "game/content/ContentJsonBuilder.h"
+#include "game/content/ContentLimits.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 ContentNode::ContentNode(const nlohmann::json& v, std::string f, std::string p)
     : value(&v), file(std::move(f)), path(std::move(p)) {}
@@ -76,6 +78,13 @@ std::vector<ContentNode> ContentNode::Elements() const {
         out.emplace_back((*value)[i], file, fmt::format("{}[{}]", path, i));
     }
     return out;
+}
+
+std::vector<ContentNode> ContentNode::Elements(size_t most, std::string_view what) const {
+    Expect(value->is_array(), "an array");
+    if (value->size() > most)
+        Fail(fmt::format("{} {}; at most {}", value->size(), what, most));
+    return Elements();
 }
 
 ContentNode ContentNode::Labelled(const std::string& label) const {
@@ -189,36 +198,37 @@ glm::vec3 ContentNode::Vec3(std::string_view key, glm::vec3 fallback) const {
 }
 
 nlohmann::json ParseContentText(const std::string& text, const std::string& file) {
-    try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Line and column of the byte where parsing stopped.
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        // nlohmann's text: "[json.exception.parse_error.101] parse error at line 1, column 2:
-        // syntax error while parsing ..."; keep the part after the position.
-        size_t colon = what.find(": ");
-        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw ContentError(file, fmt::format("line {}, column {}", line, column),
-                           "not valid JSON: " + reason);
+    if (text.size() > ContentLimits::fileBytes) {
+        throw ContentError(file, {},
+                           fmt::format("{} bytes; a content file holds at most {}", text.size(),
+                                       ContentLimits::fileBytes));
     }
+    ContentJsonBuilder::Stop stop;
+    std::optional<nlohmann::json> parsed = ContentJsonBuilder::Parse(text, stop);
+    if (!parsed)
+        throw ContentError(file, stop.entry, stop.problem);
+    return std::move(*parsed);
 }
 
 nlohmann::json ReadContentFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ContentError(path, {}, "cannot be read (missing or not readable)");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > ContentLimits::fileBytes) {
+        throw ContentError(path, {},
+                           fmt::format("{} bytes; a content file holds at most {}", size,
+                                       ContentLimits::fileBytes));
+    }
+    // A file whose size is not known beforehand (a pipe, a device) is read no further than one
+    // byte past the limit, which ParseContentText then refuses.
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= ContentLimits::fileBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad())
         throw ContentError(path, {}, "cannot be read");
-    return ParseContentText(text.str(), path);
+    return ParseContentText(text, path);
 }

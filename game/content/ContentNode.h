@@ -31,6 +31,9 @@ public:
 
     // Arrays.
     std::vector<ContentNode> Elements() const;
+    // The elements of an array of at most `most` entries; a longer one fails before any element
+    // is looked at, naming the count: "400000 platform templates; at most 256".
+    std::vector<ContentNode> Elements(size_t most, std::string_view what) const;
     // This node with a readable label appended to its path: platforms[3] "zigzag".
     ContentNode Labelled(const std::string& label) const;
 
@@ -61,7 +64,10 @@ private:
     std::string path;
 };
 
-// Parses a whole file's text (comments allowed). A syntax error names the line and column.
+// Parses a whole file's text (comments allowed). A syntax error names the line and column; a
+// number too large for a double names its entry; text past ContentLimits::fileBytes or nested
+// past ContentLimits::depth is refused before it is parsed further.
 nlohmann::json ParseContentText(const std::string& text, const std::string& file);
-// Reads and parses a file; a missing or unreadable file is a ContentError naming it.
+// Reads and parses a file; a missing or unreadable file, or one past ContentLimits::fileBytes
+// (checked before it is read), is a ContentError naming it.
 nlohmann::json ReadContentFile(const std::string& path);

@@ -1,5 +1,7 @@
 #include "game/content/RecipeReader.h"
 
+#include "game/content/ContentLimits.h"
+
 #include <fmt/format.h>
 
 #include <set>
@@ -114,7 +116,7 @@ MeshRecipe RecipeReader::Mesh(const ContentNode& n) {
     MeshRecipe mesh;
     if (n.Has("shapes")) {
         n.AllowOnly({"shapes"});
-        for (const ContentNode& e : n.Field("shapes").Elements())
+        for (const ContentNode& e : n.Field("shapes").Elements(ContentLimits::shapes, "shapes"))
             mesh.shapes.push_back(Shape(e));
         if (mesh.shapes.empty())
             n.Field("shapes").Fail("a mesh needs at least one shape");
@@ -205,7 +207,8 @@ TextureRecipe RecipeReader::Texture(const ContentNode& n) {
     if (t.kind != K::Solid && t.kind != K::Blobs)
         t.b = n.Field("b").Color();
     if (t.kind == K::Blobs) {
-        for (const ContentNode& c : n.Field("colors").Elements())
+        for (const ContentNode& c :
+             n.Field("colors").Elements(ContentLimits::textureColors, "colours"))
             t.colors.push_back(c.Color());
         if (t.colors.empty())
             n.Field("colors").Fail("blobs need at least one colour");
@@ -293,7 +296,7 @@ ModelRecipe RecipeReader::Model(const ContentNode& n,
     model.name = model.root.name;
     if (auto c = n.OptionalField("children")) {
         std::set<std::string> names;
-        for (const ContentNode& e : c->Elements()) {
+        for (const ContentNode& e : c->Elements(ContentLimits::children, "children")) {
             PieceRecipe child = ReadPiece(e, {});
             if (!names.insert(child.name).second) {
                 e.Fail(fmt::format("two children are named \"{}\"", child.name));

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Prefs.h"
 #include "engine/tween/Tween.h"
+#include "game/data/Saturating.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/HeroLook.h"
 #include "game/tower/Level.h"
@@ -200,7 +201,7 @@ void Player::SetSkin(int skin) {
 
 void Player::AddScore(int value) {
     SpawnScoreIncome(value);
-    score += value;
+    score = saturating::Add(score, value);
     UpdateScore();
     HideBestLabel();
 }

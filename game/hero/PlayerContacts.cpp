@@ -10,6 +10,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/data/Bonus.h"
 #include "game/data/Markers.h"
+#include "game/data/Saturating.h"
 #include "game/data/StoreKeys.h"
 #include "game/data/Trap.h"
 #include "game/hero/Player.h"
@@ -130,7 +131,7 @@ void Player::CollectBonus(engine::SceneObject& bonusObject) {
                 sounds->PlayBonusShield();
             break;
         case BonusType::Coin:
-            coins += 1;
+            coins = saturating::Add(coins, 1);
             UpdateCoins();
             if (sounds)
                 sounds->PlayBonusCoin();

@@ -43,8 +43,9 @@ std::string TimerText(int s) {
 }  // namespace
 
 void Player::ShowLevelNumbers() {
-    SetText(currentLevelLabel, std::to_string(level + 1));
-    SetText(nextLevelLabel, std::to_string(level + 2));
+    // Shown one-based, in 64 bits: the last level a store can hold still reads right.
+    SetText(currentLevelLabel, std::to_string(static_cast<int64_t>(level) + 1));
+    SetText(nextLevelLabel, std::to_string(static_cast<int64_t>(level) + 2));
 }
 
 void Player::ShowScoreOrBonusTimer() {

@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/store/Prefs.h"
+#include "game/data/Saturating.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/Player.h"
 #include "game/tower/Level.h"
@@ -11,7 +12,7 @@
 void Player::Finish() {
     if (!finish) {
         ReportLevelCompleted();
-        engine::Prefs::SetInt(StoreKeys::level, level + 1);
+        engine::Prefs::SetInt(StoreKeys::level, saturating::Add(level, 1));
         engine::Prefs::SetInt(StoreKeys::score, score);
         if (engine::SceneObject* screen = finishMenu.Get())
             screen->SetActive(true);

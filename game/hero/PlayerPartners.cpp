@@ -3,6 +3,7 @@
 // has not started (or is missing from the scene) is skipped.
 
 #include "game/bridge/AdsAnaliticsManager.h"
+#include "game/data/Saturating.h"
 #include "game/hero/Player.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MarketMenu.h"
@@ -41,5 +42,5 @@ void Player::PresentNewSkin(int skin) {
 
 void Player::ReportLevelCompleted() {
     if (AdsAnaliticsManager* ads = AdsAnaliticsManager::instance.Get())
-        ads->TrackLevel(level + 1, score);
+        ads->TrackLevel(saturating::Add(level, 1), score);
 }

@@ -8,6 +8,7 @@
 #include "game/data/CageUnit.h"
 #include "game/data/Location.h"
 #include "game/data/Platform.h"
+#include "game/data/Saturating.h"
 #include "game/data/Unit.h"
 #include "game/hero/Player.h"
 #include "game/tower/TowerGeometry.h"
@@ -249,7 +250,7 @@ void Level::PlaceCage(engine::SceneObject& platformCopy) {
         return;
 
     const int32_t level = PlayerLevel();
-    const int32_t index = IsIntro() ? kIntroCageSkin : (level + 1) / 10 + 11;
+    const int32_t index = IsIntro() ? kIntroCageSkin : saturating::Add(level, 1) / 10 + 11;
     engine::SceneObject& copy = CurrentEngine().Instantiate(*character, &parent);
     const bool dressed = ApplySkin(copy, index);
     copy.GetTransform().SetLocalPosition(kCageUnitPosition);

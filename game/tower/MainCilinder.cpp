@@ -6,6 +6,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/hero/Player.h"
 
+#include <cmath>
+
 engine::Ref<MainCilinder> MainCilinder::instance;
 
 void MainCilinder::EarlySetUp() {
@@ -34,6 +36,10 @@ void MainCilinder::FrameUpdate() {
     touchX = x;
     const float width = static_cast<float>(engine::Screen::Width());
     const float turn = width > 0.0f ? delta * rotationMultiplier / width * kDragFactor : 0.0f;
+    // Input arrives clamped to the screen; a turn that still is not finite (a multiplier set to
+    // infinity) is dropped rather than carried into the tower's rotation.
+    if (!std::isfinite(turn))
+        return;
 
     // A turn about the tower's own vertical: the right factor.
     engine::Transform& t = GetTransform();

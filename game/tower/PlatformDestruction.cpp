@@ -16,6 +16,7 @@
 #include "game/data/Decal.h"
 #include "game/data/Markers.h"
 #include "game/data/Platform.h"
+#include "game/data/Saturating.h"
 #include "game/data/Unit.h"
 #include "game/hero/Player.h"
 #include "game/tower/Level.h"
@@ -78,7 +79,8 @@ void Level::KillPlatform(bool row, bool speed) {
         if (IsBonusLevel())
             hero->NotifyPlatformKill();
         else
-            hero->AddScore(hero->platformsInRow * (hero->level + 1));
+            hero->AddScore(
+                saturating::Multiply(hero->platformsInRow, saturating::Add(hero->level, 1)));
     }
 
     SetFillWidth(static_cast<float>(targetPlatform * static_cast<int32_t>(fillWidth) / last));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/bridge/AdsManagerInfo.h"
+#include "game/data/Saturating.h"
 #include "game/hero/Player.h"
 
 void VIdeOAD::CoinsCallBack() {
@@ -14,7 +15,7 @@ void VIdeOAD::CoinsCallBack() {
         Player* hero = Player::instance.Get();
         if (!hero)
             return;
-        hero->coins += kVideoCoins;
+        hero->coins = saturating::Add(hero->coins, kVideoCoins);
         hero->UpdateCoins();
     });
 }

@@ -217,12 +217,13 @@ TEST_F(BinaryTest, AScriptedDragTurnsTheTowerAndAClickOnAHiddenControlPressesNot
 
 TEST_F(BinaryTest, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     std::string dir = h.TempDir().string();
-    Result recorded = RunBinary("--level 2 --seed 5 --frames 90 --window 360x640 --record " + dir +
-                                "/rec.json --data-dir " + dir + "/data --dump-state " + dir +
-                                "/window.json",
-                                // A real window on SDL's offscreen driver, no display needed; the
-                                // GL driver's own allocations are not the game's leaks.
-                                "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+    Result recorded =
+        RunBinary("--level 2 --seed 5 --frames 90 --window 360x640 --record " + dir +
+                      "/rec.json --data-dir " + dir + "/data --dump-state " + dir + "/window.json",
+                  // A real window on SDL's offscreen driver, no display needed;
+                  // the sanitizer build checks for leaks, the GL driver's own
+                  // suppressed.
+                  "SDL_VIDEODRIVER=offscreen");
     if (recorded.output.find("no display") != std::string::npos) {
         NO_GL_CONTEXT_SKIP_OR_FAIL(recorded.output);
     }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 using namespace engine;
 
@@ -95,6 +97,71 @@ TEST_F(TransformTest, RotateAroundMovesAndTurns) {
     o.GetTransform().RotateAround({0, 0, 0}, {0, 1, 0}, 90);
     ExpectNear(o.GetTransform().Position(), {-1.5f, 1, 0}, "position");
     ExpectNear(o.GetTransform().Forward(), {1, 0, 0}, "forward turned too");
+}
+
+// A non-finite position, rotation or scale is a bug wherever it comes from (input is clamped
+// where it enters): the debug build stops at the setter that receives it, through every setter
+// that leads there. (The release build has no assert; the statement just runs.)
+TEST(TransformDeathTest, ANonFiniteValueStopsTheDebugBuildAtTheSetter) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        std::function<void(Transform&)> set;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a local position of NaN",
+         [&](Transform& t) {
+             t.SetLocalPosition({nan, 0, 0});
+         },
+         "position must be finite"},
+        {"a world position at infinity",
+         [&](Transform& t) {
+             t.SetPosition({0, inf, 0});
+         },
+         "position must be finite"},
+        {"a translation by infinity",
+         [&](Transform& t) {
+             t.Translate({0, 0, -inf});
+         },
+         "position must be finite"},
+        {"a local rotation of NaN",
+         [&](Transform& t) {
+             t.SetLocalRotation({nan, 0, 0, 0});
+         },
+         "rotation must be finite"},
+        {"a world rotation by an infinite angle",
+         [&](Transform& t) {
+             t.SetRotation(rotation::AngleAxis(inf, {0, 1, 0}));
+         },
+         "rotation must be finite"},
+        {"Euler angles of NaN",
+         [&](Transform& t) {
+             t.SetEulerAngles({0, nan, 0});
+         },
+         "rotation must be finite"},
+        {"a turn by an infinite angle",
+         [&](Transform& t) {
+             t.Rotate({0, 1, 0}, inf);
+         },
+         "rotation must be finite"},
+        {"a scale of infinity",
+         [&](Transform& t) {
+             t.SetLocalScale({1, inf, 1});
+         },
+         "scale must be finite"},
+    };
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEBUG_DEATH(
+            {
+                testing_support::EngineHarness h;
+                c.set(SceneObject::Create("piece").GetTransform());
+            },
+            c.message);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // the problem. Each case edits one thing in a copy of the real content.
 
 #include "game/content/ContentError.h"
+#include "game/content/ContentLimits.h"
 #include "game/content/ContentLoader.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -185,4 +187,165 @@ TEST(ContentValidationTest, SyntaxErrorsAndMissingFilesNameTheFile) {
         EXPECT_EQ(std::filesystem::path(e.file).filename(), "levels.json");
         EXPECT_EQ(e.problem, "cannot be read (missing or not readable)");
     }
+}
+
+// Files a damaged disk or a hostile hand could produce: each is refused in one short line that
+// names the file and, where there is one, the entry, without an exception other than
+// ContentError escaping, and before the work it would cost is done.
+TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine) {
+    // The shipped game.json with `marker` (a JSON value) put in place of the first skin's
+    // price, written by hand so that the value's text reaches the parser as it is.
+    auto withPrice = [](const std::string& marker) {
+        json game = ReadSource("game.json");
+        game["skins"][3]["price"] = "@PRICE@";
+        std::string text = game.dump(2);
+        text.replace(text.find("\"@PRICE@\""), 9, marker);
+        return text;
+    };
+    auto nested = [](size_t depth) {
+        return "{\"geometry\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    struct RawCase {
+        const char* what;
+        std::function<void(json& game, json& levels)> edit;
+        std::string rawGame;  // replaces the edited game.json when not empty
+        const char* file;
+        const char* entry;
+        const char* problem;  // the start of the problem's text
+    };
+    auto none = [](json&, json&) {};
+    // The entry of a refused nesting, quoted no further than 40 characters.
+    const char* kDeepEntry = "geometry[0][0][0][0][0][0][0][0][0][0][0...";
+    const RawCase cases[] = {
+        {"a price too large for a double", none, withPrice("1e400"), "game.json", "skins[3].price",
+         "1e400 is out of range"},
+        {"a negative number too large for a double", none, withPrice("-1e400"), "game.json",
+         "skins[3].price", "-1e400 is out of range"},
+        {"a thousand-digit number quotes a short prefix", none, withPrice(std::string(1000, '9')),
+         "game.json", "skins[3].price", "9999999999"},
+        {"a price past int32 but within a double", none, withPrice("1e300"), "game.json",
+         "skins[3] \"Peak\".price", "1e+300 is out of range"},
+        {"nesting one level past the limit", none, nested(ContentLimits::depth), "game.json",
+         kDeepEntry, "nested deeper than 64 levels"},
+        {"nesting a hundred thousand deep", none, nested(100000), "game.json", kDeepEntry,
+         "nested deeper than 64 levels"},
+        {"a file past the size limit", none,
+         "{\"pad\": \"" + std::string(ContentLimits::fileBytes, ' ') + "\"}", "game.json", "",
+         "4194315 bytes; a content file holds at most 4194304"},
+        {"a syntax error after a megabyte-long token", none,
+         "{\"geometry\": tru" + std::string(1 << 20, 'e') + "}", "game.json", "line 1, column 18",
+         "not valid JSON"},
+        {"more platform templates than the limit",
+         [](json& g, json&) {
+             json copy = g["platforms"][1];
+             for (size_t i = g["platforms"].size(); i <= ContentLimits::platforms; ++i)
+                 g["platforms"].push_back(copy);
+         },
+         {},
+         "game.json",
+         "platforms",
+         "257 platform templates; at most 256"},
+        {"more materials than the limit",
+         [](json& g, json&) {
+             for (size_t i = 0; i <= ContentLimits::materials; ++i)
+                 g["materials"]["extra" + std::to_string(i)] = g["materials"]["level"];
+         },
+         {},
+         "game.json",
+         "materials",
+         "284 materials; at most 256"},
+        {"more level records than the limit",
+         [](json&, json& l) {
+             const json copy = {{"platformChances", {1}}};
+             while (l["levels"].size() <= ContentLimits::levels)
+                 l["levels"].push_back(copy);
+         },
+         {},
+         "levels.json",
+         "levels",
+         "10001 level records; at most 10000"},
+        {"more children than the limit",
+         [](json& g, json&) {
+             json& children = g["walls"][0]["children"];
+             json copy = children[0];
+             for (size_t i = children.size(); i <= ContentLimits::children; ++i) {
+                 copy["name"] = "extra" + std::to_string(i);
+                 children.push_back(copy);
+             }
+         },
+         {},
+         "game.json",
+         "walls[0] \"arcade\".children",
+         "257 children; at most 256"},
+        {"more shapes than the limit",
+         [](json& g, json&) {
+             json& shapes = g["bonuses"][0]["mesh"]["shapes"];
+             json copy = shapes[0];
+             while (shapes.size() <= ContentLimits::shapes)
+                 shapes.push_back(copy);
+         },
+         {},
+         "game.json",
+         "bonuses[0] \"speed\".mesh.shapes",
+         "257 shapes; at most 256"},
+        {"more locations than the limit",
+         [](json& g, json&) {
+             json& locations = g["platforms"][0]["locations"];
+             json copy = locations[0];
+             while (locations.size() <= ContentLimits::locations)
+                 locations.push_back(copy);
+         },
+         {},
+         "game.json",
+         "platforms[0] \"start\".locations",
+         "65 locations; at most 64"},
+        {"more skins than the limit",
+         [](json& g, json&) {
+             while (g["skins"].size() <= ContentLimits::skins)
+                 g["skins"].push_back(g["skins"][1]);
+         },
+         {},
+         "game.json",
+         "skins",
+         "65 skins; at most 64"},
+    };
+    for (const RawCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::EngineHarness h;
+        Outcome o;
+        ASSERT_NO_THROW(o = Load(h, c.edit, c.rawGame));
+        ASSERT_TRUE(o.failed);
+        EXPECT_EQ(o.file, c.file);
+        EXPECT_EQ(o.entry, c.entry);
+        EXPECT_EQ(o.problem.rfind(c.problem, 0), 0u) << o.problem;
+        EXPECT_EQ(o.line.find('\n'), std::string::npos);  // one line
+        EXPECT_LT(o.line.size(), 400u) << "a short line";
+    }
+}
+
+// The 43 MB file of 400,000 platform templates is refused by its size before it is read.
+TEST(ContentValidationTest, AFileOfHundredsOfThousandsOfTemplatesIsRefusedByItsSize) {
+    testing_support::EngineHarness h;
+    json game = ReadSource("game.json");
+    std::string text = game.dump();
+    const std::string platform = game["platforms"][1].dump();
+    std::string many;
+    many.reserve(400000 * (platform.size() + 1));
+    for (int i = 0; i < 400000; ++i)
+        many += (i ? "," : "") + platform;
+    const std::string key = "\"platforms\":[";
+    const size_t at = text.find(key) + key.size();
+    text.insert(at, many + ",");
+    ASSERT_GT(text.size(), 40000000u);  // about 40 MB
+    const auto start = std::chrono::steady_clock::now();
+    Outcome o = Load(
+        h, [](json&, json&) {}, text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(o.failed);
+    EXPECT_EQ(o.file, "game.json");
+    EXPECT_EQ(o.entry, "");
+    EXPECT_NE(o.problem.find("a content file holds at most 4194304"), std::string::npos)
+        << o.problem;
+    // Writing the file is most of it; reading and parsing it would take many seconds.
+    EXPECT_LT(took, std::chrono::seconds(5));
 }

@@ -173,5 +173,45 @@ TEST_F(MainCilinderTest, DuringACageLevelsCameraSequenceTheTowerTurnsWhileTheHer
     EXPECT_FLOAT_EQ(p.rotation, 20.0f) << "the hero does not ease while the sequence plays";
 }
 
+// Pointer coordinates no screen reports (a driver's garbage, a hostile script) turn the tower by
+// the distance to the edge of the clamped area, two screen widths across the screen's middle,
+// and never by an infinite angle: the tower's rotation and the hero stay finite.
+TEST_F(MainCilinderTest, AWildPointerMoveTurnsTheTowerByNoMoreThanTheClampedDistance) {
+    constexpr float kWidth = 1080.0f;
+    // Degrees for a drag of `dx` pixels on the 1080-pixel screen.
+    auto turnFor = [](float dx) { return dx * 500.0f / kWidth * MainCilinder::kDragFactor; };
+    struct Case {
+        const char* what;
+        float x;        // where the pointer moves, pixels
+        float clamped;  // where it is taken to be
+    };
+    const Case cases[] = {
+        {"1e300 (as a float: infinity)", static_cast<float>(1e300), 2.0f * kWidth},
+        {"the largest float", 3.4e38f, 2.0f * kWidth},
+        {"the lowest float", -3.4e38f, -kWidth},
+        {"not a number: the pointer stays", std::nanf(""), kOpenSpot.x},
+        {"just outside the screen, within the margin", kWidth + 200.0f, kWidth + 200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Player& p = Start(1);
+        ASSERT_EQ(engine::Screen::Width(), 1080);
+        const glm::quat start = Tower().GetTransform().Rotation();
+        Script({{Kind::Down, kOpenSpot}, {Kind::Move, {c.x, kOpenSpot.y}}});
+        Steps(2);
+        EXPECT_FLOAT_EQ(engine::Input::PointerPosition().x, c.clamped);
+        const float expected = turnFor(c.clamped - kOpenSpot.x);
+        EXPECT_NEAR(p.rotation, expected, 1e-3f);
+        EXPECT_NEAR(std::remainder(TurnSince(start) - expected, 360.0f), 0.0f, 1e-2f);
+        Steps(30);
+        const glm::quat q = Tower().GetTransform().Rotation();
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+                    std::isfinite(q.w));
+        const glm::vec3 hero = p.GetTransform().Position();
+        EXPECT_TRUE(std::isfinite(hero.x) && std::isfinite(hero.y) && std::isfinite(hero.z));
+    }
+}
+
 }  // namespace
 }  // namespace hero_test
