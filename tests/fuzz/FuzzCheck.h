@@ -23,9 +23,15 @@ void Require(bool holds, const char* target, fmt::format_string<Args...> f, Args
         Violated(target, fmt::format(f, std::forward<Args>(args)...));
 }
 
-// The first `count` bytes of `text`, for messages about inputs that may be huge.
+// The first `count` bytes of `text`, control bytes escaped, for messages about inputs that may
+// be huge or binary.
 inline std::string Prefix(const std::string& text, size_t count = 120) {
-    return text.size() <= count ? text : text.substr(0, count) + "...";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < count; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        out += ch < 0x20 || ch == 0x7f ? fmt::format("\\x{:02x}", ch) : std::string(1, text[i]);
+    }
+    return text.size() <= count ? out : out + "...";
 }
 
 }  // namespace fuzz

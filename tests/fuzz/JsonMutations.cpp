@@ -1,58 +1,10 @@
+#include "JsonTokens.h"
 #include "Mutation.h"
 
 #include <algorithm>
 
 namespace fuzz {
 namespace {
-
-// A scalar token of JSON text or the opening bracket of a container, found by a scan that
-// tolerates invalid text (the input may already have been mutated).
-struct Token {
-    enum class Kind { Number, String, Literal, Open } kind;
-    size_t begin;
-    size_t end;  // one past the last byte; for Open, one past the matching close (or the end)
-};
-
-bool IsNumberByte(char ch) {
-    return (ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.' || ch == 'e' ||
-           ch == 'E';
-}
-
-std::vector<Token> Scan(const std::string& text) {
-    std::vector<Token> tokens;
-    std::vector<size_t> open;  // indexes into tokens of unclosed containers
-    for (size_t i = 0; i < text.size();) {
-        const char ch = text[i];
-        if (ch == '"') {
-            size_t j = i + 1;
-            while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-            j = std::min(j + 1, text.size());
-            tokens.push_back({Token::Kind::String, i, j});
-            i = j;
-        } else if (ch == '-' || (ch >= '0' && ch <= '9')) {
-            size_t j = i + 1;
-            while (j < text.size() && IsNumberByte(text[j])) ++j;
-            tokens.push_back({Token::Kind::Number, i, j});
-            i = j;
-        } else if (ch == 't' || ch == 'f' || ch == 'n') {
-            size_t j = i + 1;
-            while (j < text.size() && text[j] >= 'a' && text[j] <= 'z') ++j;
-            tokens.push_back({Token::Kind::Literal, i, j});
-            i = j;
-        } else if (ch == '[' || ch == '{') {
-            open.push_back(tokens.size());
-            tokens.push_back({Token::Kind::Open, i, text.size()});
-            ++i;
-        } else if ((ch == ']' || ch == '}') && !open.empty()) {
-            tokens[open.back()].end = i + 1;
-            open.pop_back();
-            ++i;
-        } else {
-            ++i;
-        }
-    }
-    return tokens;
-}
 
 // A random token of one of `kinds`, or nullptr.
 const Token* Pick(const std::vector<Token>& tokens, std::initializer_list<Token::Kind> kinds,
@@ -65,7 +17,8 @@ const Token* Pick(const std::vector<Token>& tokens, std::initializer_list<Token:
 
 bool ReplaceToken(std::string& text, std::initializer_list<Token::Kind> kinds,
                   const std::vector<std::string>& replacements, MutationContext& c) {
-    const Token* t = Pick(Scan(text), kinds, c);
+    const std::vector<Token> tokens = Scan(text);
+    const Token* t = Pick(tokens, kinds, c);
     if (t == nullptr) return false;
     text.replace(t->begin, t->end - t->begin, replacements[c.Below(replacements.size())]);
     return true;
@@ -124,7 +77,8 @@ std::string Nested(size_t depth, MutationContext& c) {
 }
 
 bool ReplaceWithNesting(std::string& text, size_t depth, MutationContext& c) {
-    const Token* t = Pick(Scan(text), {kNumber, kString, kLiteral, kOpen}, c);
+    const std::vector<Token> tokens = Scan(text);
+    const Token* t = Pick(tokens, {kNumber, kString, kLiteral, kOpen}, c);
     if (t == nullptr) return false;
     text.replace(t->begin, t->end - t->begin, Nested(depth, c));
     return true;
@@ -146,7 +100,8 @@ bool DeepNesting(std::string& text, MutationContext& c) {
 bool HugeString(std::string& text, MutationContext& c) {
     static const size_t lengths[] = {4096, 1 << 20};
     const size_t length = lengths[c.Below(std::size(lengths))];
-    const Token* t = Pick(Scan(text), {kString}, c);
+    const std::vector<Token> tokens = Scan(text);
+    const Token* t = Pick(tokens, {kString}, c);
     if (t == nullptr) return false;
     text.replace(t->begin, t->end - t->begin,
                  "\"" + std::string(length, static_cast<char>('a' + c.Below(26))) + "\"");
@@ -163,10 +118,13 @@ bool ControlString(std::string& text, MutationContext& c) {
 
 // A container element repeated many times: counts far beyond the authored ones.
 bool RepeatElement(std::string& text, MutationContext& c) {
-    const Token* t = Pick(Scan(text), {kOpen}, c);
+    const std::vector<Token> tokens = Scan(text);
+    const Token* t = Pick(tokens, {kOpen}, c);
     if (t == nullptr || t->end == text.size() || t->end - t->begin > (1 << 16)) return false;
     const std::string element = text.substr(t->begin, t->end - t->begin);
-    const size_t times = c.OneIn(4) ? 1000 : 2 + c.Below(30);
+    // Up to a thousand copies, and about a megabyte at most: counts, not sizes, are the point.
+    const size_t most = std::max<size_t>(2, (1 << 20) / element.size());
+    const size_t times = std::min(most, c.OneIn(4) ? size_t{1000} : 2 + c.Below(30));
     std::string repeated;
     for (size_t i = 0; i < times; ++i) repeated += "," + element;
     text.insert(t->end, repeated);

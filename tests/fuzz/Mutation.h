@@ -1,6 +1,5 @@
 #pragma once
 // One kind of change the mutation driver makes to an input. Each kind has a name, so that a
-// run can hold back the kinds whose inputs the code under test does not handle yet and a
 // failure report says what was done to the input.
 
 #include <cstdint>

@@ -1,14 +1,16 @@
 // The deterministic driver of a fuzz target, for the test run: replays the empty input and every
 // file of the corpus folders given, then runs a fixed number of mutations of those files made
-// from a fixed seed (Mutator), so every run tries the same inputs. A failing input is a crash or
+// from a fixed seed (Mutator), so every run tries the same inputs; a mutated input of a shape
+// named by --hold (HeldInput) is not run. A failing input is a crash or
 // an abort() in the target; its description goes to stderr, and a mutated input is left in the
 // crash folder to replay with the same program:
 //
-//   fuzz_script [--format bytes|json|store] [--mutations N] [--seed S] [--hold MUTATION]...
+//   fuzz_script [--format bytes|json|store] [--mutations N] [--seed S] [--hold SHAPE]...
 //               [--crash-dir DIR] FILE-OR-FOLDER...
 //
 // The same target built with libFuzzer (make fuzz) takes over from here with coverage guidance.
 
+#include "HeldInput.h"
 #include "Mutator.h"
 
 #include <signal.h>
@@ -24,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ std::vector<std::filesystem::path> CorpusFiles(const std::vector<std::string>& p
 [[noreturn]] void Usage(const char* program, const std::string& problem) {
     std::fprintf(stderr,
                  "%s: %s\nusage: %s [--format bytes|json|store] [--mutations N] [--seed S] "
-                 "[--hold MUTATION]... [--crash-dir DIR] FILE-OR-FOLDER...\n",
+                 "[--hold SHAPE]... [--crash-dir DIR] FILE-OR-FOLDER...\n",
                  program, problem.c_str(), program);
     std::exit(2);
 }
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     fuzz::Mutator::Format format = fuzz::Mutator::Format::Bytes;
     uint64_t mutations = 0;
     uint64_t seed = 1;
-    std::set<std::string> heldBack;
+    std::vector<fuzz::HeldInput> held;
     std::filesystem::path crashDir = ".";
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
@@ -128,7 +129,14 @@ int main(int argc, char** argv) {
             } else if (arg == "--seed") {
                 seed = std::stoull(value());
             } else if (arg == "--hold") {
-                heldBack.insert(value());
+                const std::string name = value();
+                bool known = false;
+                for (fuzz::HeldInput& shape : fuzz::HeldInput::Catalogue()) {
+                    if (shape.name != name) continue;
+                    held.push_back(std::move(shape));
+                    known = true;
+                }
+                if (!known) Usage(argv[0], "no input shape named \"" + name + "\"");
             } else if (arg == "--crash-dir") {
                 crashDir = value();
             } else if (arg.starts_with("--")) {
@@ -155,17 +163,18 @@ int main(int argc, char** argv) {
         Run(corpus.back());
     }
 
+    uint64_t heldCount = 0;
     if (mutations > 0 && !corpus.empty()) {
-        std::unique_ptr<fuzz::Mutator> mutator;
-        try {
-            mutator = std::make_unique<fuzz::Mutator>(format, corpus, heldBack);
-        } catch (const std::invalid_argument& e) {
-            Usage(argv[0], e.what());
-        }
+        const fuzz::Mutator mutator(format, corpus);
         std::filesystem::create_directories(crashDir);
         const std::filesystem::path kept = crashDir / (program + ".failed-input");
         for (uint64_t n = 0; n < mutations; ++n) {
-            const fuzz::Mutator::Input input = mutator->Make(seed, n);
+            const fuzz::Mutator::Input input = mutator.Make(seed, n);
+            if (std::any_of(held.begin(), held.end(),
+                            [&](const fuzz::HeldInput& h) { return h.matches(input.bytes); })) {
+                ++heldCount;
+                continue;
+            }
             // Written before the run: a crash leaves no chance to write it after.
             std::ofstream(kept, std::ios::binary | std::ios::trunc)
                 .write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
@@ -181,8 +190,10 @@ int main(int argc, char** argv) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("fuzz %s: %zu corpus files replayed, %llu mutations of seed %llu run in %.2f s\n",
-                program.c_str(), files.size(), static_cast<unsigned long long>(mutations),
-                static_cast<unsigned long long>(seed), seconds);
+    std::printf(
+        "fuzz %s: %zu corpus files replayed, %llu mutations of seed %llu made, %llu of them held "
+        "back, in %.2f s\n",
+        program.c_str(), files.size(), static_cast<unsigned long long>(mutations),
+        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(heldCount), seconds);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "StoreFuzzInput.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace fuzz {
@@ -16,27 +15,12 @@ std::vector<Mutation> Mutator::Catalogue(Format format) {
     return all;
 }
 
-std::vector<std::string> Mutator::Names(Format format) {
-    std::vector<std::string> names;
-    for (const Mutation& m : Catalogue(format)) names.push_back(m.name);
-    return names;
-}
-
-Mutator::Mutator(Format f, std::vector<std::string> files, const std::set<std::string>& heldBack)
-    : format(f), corpus(std::move(files)) {
+Mutator::Mutator(Format f, std::vector<std::string> files)
+    : format(f), corpus(std::move(files)), mutations(Catalogue(f)) {
     if (corpus.empty()) throw std::invalid_argument("no corpus file to mutate");
-    const std::vector<std::string> known = Names(format);
-    for (const std::string& name : heldBack) {
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            throw std::invalid_argument("no mutation named \"" + name + "\"");
-    }
     const size_t byteCount = ByteMutations().size();
-    std::vector<Mutation> all = Catalogue(format);
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (heldBack.count(all[i].name)) continue;
-        mutations.push_back(std::move(all[i]));
+    for (size_t i = 0; i < mutations.size(); ++i)
         byteLevel.push_back(format == Format::Store && i < byteCount);
-    }
 }
 
 bool Mutator::ApplyToPart(const Mutation& mutation, std::string& bytes,

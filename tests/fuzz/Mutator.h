@@ -6,7 +6,6 @@
 #include "Mutation.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,8 @@ public:
         Store,  // store mutations, and byte-level ones applied to one part (StoreFuzzInput)
     };
 
-    // `heldBack` names mutations not to use (Mutation::name); every name must exist.
-    Mutator(Format format, std::vector<std::string> corpus, const std::set<std::string>& heldBack);
+    // `corpus` must not be empty.
+    Mutator(Format format, std::vector<std::string> corpus);
 
     struct Input {
         std::string bytes;
@@ -29,9 +28,6 @@ public:
         std::string description;  // the mutations applied, in order
     };
     Input Make(uint64_t seed, uint64_t number) const;
-
-    // Every mutation name of a format, for checking the names given to hold back.
-    static std::vector<std::string> Names(Format format);
 
 private:
     static std::vector<Mutation> Catalogue(Format format);
