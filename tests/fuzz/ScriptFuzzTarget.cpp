@@ -17,9 +17,9 @@
 namespace {
 
 constexpr const char* kTarget = "script";
-// Longer than any error the parser writes for the shipped scripts, far shorter than an input
-// can be.
-constexpr size_t kMaxErrorLength = 300;
+// Room for the JSON library's own parse messages (some 250 bytes with a short token) and the
+// entry's name; far shorter than an input can be.
+constexpr size_t kMaxErrorLength = 400;
 
 void CheckError(const std::string& error) {
     fuzz::Require(!error.empty(), kTarget, "no script and no error");
