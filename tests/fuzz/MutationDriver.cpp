@@ -78,6 +78,10 @@ std::string ReadFile(const std::filesystem::path& file) {
 std::vector<std::filesystem::path> CorpusFiles(const std::vector<std::string>& paths) {
     std::vector<std::filesystem::path> files;
     for (const std::string& path : paths) {
+        if (!std::filesystem::exists(path)) {
+            std::fprintf(stderr, "fuzz: no corpus file or folder %s\n", path.c_str());
+            std::exit(2);
+        }
         if (!std::filesystem::is_directory(path)) {
             files.emplace_back(path);
             continue;
