@@ -5,8 +5,8 @@
 namespace fuzz {
 namespace {
 
-constexpr uint8_t kInterestingBytes[] = {0x00, 0x01, 0x7f, 0x80, 0xff, '"', '\\', '[', '{', ',',
-                                         ':', '0', '9', '-', 'e', '\n'};
+constexpr uint8_t kInterestingBytes[] = {0x00, 0x01, 0x7f, 0x80, 0xff, '"', '\\', '[',
+                                         '{',  ',',  ':',  '0',  '9',  '-', 'e',  '\n'};
 
 // A length for an inserted or removed run: mostly short, sometimes long.
 size_t RunLength(MutationContext& c, size_t limit) {
@@ -15,14 +15,17 @@ size_t RunLength(MutationContext& c, size_t limit) {
 }
 
 bool FlipBit(std::string& b, MutationContext& c) {
-    if (b.empty()) return false;
+    if (b.empty())
+        return false;
     b[c.Below(b.size())] ^= static_cast<char>(1u << c.Below(8));
     return true;
 }
 
 bool SetByte(std::string& b, MutationContext& c) {
-    if (b.empty()) return false;
-    b[c.Below(b.size())] = static_cast<char>(kInterestingBytes[c.Below(std::size(kInterestingBytes))]);
+    if (b.empty())
+        return false;
+    b[c.Below(b.size())] =
+        static_cast<char>(kInterestingBytes[c.Below(std::size(kInterestingBytes))]);
     return true;
 }
 
@@ -34,21 +37,24 @@ bool InsertBytes(std::string& b, MutationContext& c) {
         std::fill(run.begin(), run.end(),
                   static_cast<char>(kInterestingBytes[c.Below(std::size(kInterestingBytes))]));
     } else {
-        for (char& ch : run) ch = static_cast<char>(c.Below(256));
+        for (char& ch : run)
+            ch = static_cast<char>(c.Below(256));
     }
     b.insert(at, run);
     return true;
 }
 
 bool DeleteRange(std::string& b, MutationContext& c) {
-    if (b.size() < 2) return false;
+    if (b.size() < 2)
+        return false;
     const size_t count = RunLength(c, b.size() - 1);
     b.erase(c.Below(b.size() - count + 1), count);
     return true;
 }
 
 bool DuplicateRange(std::string& b, MutationContext& c) {
-    if (b.empty()) return false;
+    if (b.empty())
+        return false;
     const size_t count = RunLength(c, b.size());
     const size_t from = c.Below(b.size() - count + 1);
     b.insert(c.Below(b.size() + 1), b.substr(from, count));
@@ -56,7 +62,8 @@ bool DuplicateRange(std::string& b, MutationContext& c) {
 }
 
 bool Truncate(std::string& b, MutationContext& c) {
-    if (b.size() < 2) return false;
+    if (b.size() < 2)
+        return false;
     b.resize(1 + c.Below(b.size() - 1));
     return true;
 }
@@ -65,7 +72,8 @@ bool Truncate(std::string& b, MutationContext& c) {
 // two real files.
 bool Splice(std::string& b, MutationContext& c) {
     const std::string& other = c.corpus[c.Below(c.corpus.size())];
-    if (other.empty()) return false;
+    if (other.empty())
+        return false;
     const size_t count = RunLength(c, other.size());
     const std::string piece = other.substr(c.Below(other.size() - count + 1), count);
     const size_t at = c.Below(b.size() + 1);
@@ -79,7 +87,8 @@ bool Splice(std::string& b, MutationContext& c) {
 // This file up to a point, then another corpus file from a point: a crossover.
 bool Crossover(std::string& b, MutationContext& c) {
     const std::string& other = c.corpus[c.Below(c.corpus.size())];
-    if (b.empty() || other.empty()) return false;
+    if (b.empty() || other.empty())
+        return false;
     b = b.substr(0, 1 + c.Below(b.size())) + other.substr(c.Below(other.size()));
     return true;
 }
@@ -87,10 +96,14 @@ bool Crossover(std::string& b, MutationContext& c) {
 }  // namespace
 
 std::vector<Mutation> ByteMutations() {
-    return {{"flip-bit", FlipBit},          {"set-byte", SetByte},
-            {"insert-bytes", InsertBytes},  {"delete-range", DeleteRange},
-            {"duplicate-range", DuplicateRange}, {"truncate", Truncate},
-            {"splice", Splice},             {"crossover", Crossover}};
+    return {{"flip-bit", FlipBit},
+            {"set-byte", SetByte},
+            {"insert-bytes", InsertBytes},
+            {"delete-range", DeleteRange},
+            {"duplicate-range", DuplicateRange},
+            {"truncate", Truncate},
+            {"splice", Splice},
+            {"crossover", Crossover}};
 }
 
 }  // namespace fuzz

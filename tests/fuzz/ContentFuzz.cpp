@@ -30,8 +30,8 @@ void ContentFuzz::Run(const char* target, const char* mutatedFile, std::string_v
         const std::string line = e.what();
         Require(e.file == gamePath || e.file == levelsPath, target,
                 "the error names \"{}\", not a content file: {}", Prefix(e.file), Prefix(line));
-        Require(line.starts_with(e.file + ": "), target, "the error does not start with its file: {}",
-                Prefix(line));
+        Require(line.starts_with(e.file + ": "), target,
+                "the error does not start with its file: {}", Prefix(line));
         Require(line.find_first_of("\r\n") == std::string::npos, target,
                 "the error is more than one line: {}", Prefix(line));
     }

@@ -16,10 +16,9 @@ namespace fuzz {
 class ScratchDirectory {
 public:
     explicit ScratchDirectory(std::string_view name) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / ("ringfall-fuzz-" + std::string(name) +
-                                                       "-XXXXXX"))
-                .string();
+        std::string pattern = (std::filesystem::temp_directory_path() /
+                               ("ringfall-fuzz-" + std::string(name) + "-XXXXXX"))
+                                  .string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("fuzz: mkdtemp");
             std::abort();

@@ -26,27 +26,32 @@ constexpr size_t kLongToken = 200;
 // Whether some number token of the text reads as a magnitude above `limit` (infinite included).
 bool HasNumberAbove(std::string_view text, double limit) {
     for (const Token& t : Scan(text)) {
-        if (t.kind != Token::Kind::Number) continue;
+        if (t.kind != Token::Kind::Number)
+            continue;
         const std::string number(text.substr(t.begin, t.end - t.begin));
-        if (std::fabs(std::strtod(number.c_str(), nullptr)) > limit) return true;
+        if (std::fabs(std::strtod(number.c_str(), nullptr)) > limit)
+            return true;
     }
     return false;
 }
 
 bool HasLongToken(std::string_view text) {
     for (const Token& t : Scan(text))
-        if (t.kind != Token::Kind::Open && t.end - t.begin > kLongToken) return true;
+        if (t.kind != Token::Kind::Open && t.end - t.begin > kLongToken)
+            return true;
     return false;
 }
 
 // A string holding a control character, raw or escaped.
 bool HasControlString(std::string_view text) {
     for (const Token& t : Scan(text)) {
-        if (t.kind != Token::Kind::String) continue;
+        if (t.kind != Token::Kind::String)
+            continue;
         const std::string_view s = text.substr(t.begin, t.end - t.begin);
         for (size_t i = 0; i < s.size(); ++i) {
             const auto ch = static_cast<unsigned char>(s[i]);
-            if (ch < 0x20 || ch == 0x7f) return true;
+            if (ch < 0x20 || ch == 0x7f)
+                return true;
             if (ch == '\\' && i + 1 < s.size()) {
                 const char next = s[++i];
                 if (next == 'n' || next == 'r' || next == 't' || next == 'b' || next == 'f' ||
@@ -70,10 +75,11 @@ bool EmptyDatabaseBesideWal(std::string_view bytes) {
 bool UnknownFileFormat(std::string_view bytes) {
     const StoreFuzzInput input = StoreFuzzInput::Split(bytes);
     const std::string& db = input.database;
-    if (db.size() < 100 || db.compare(0, 15, "SQLite format 3") != 0) return false;
+    if (db.size() < 100 || db.compare(0, 15, "SQLite format 3") != 0)
+        return false;
     auto byte = [&](size_t at) { return static_cast<unsigned char>(db[at]); };
-    const uint32_t schemaFormat = static_cast<uint32_t>(byte(44)) << 24 | byte(45) << 16 |
-                                  byte(46) << 8 | byte(47);
+    const uint32_t schemaFormat =
+        static_cast<uint32_t>(byte(44)) << 24 | byte(45) << 16 | byte(46) << 8 | byte(47);
     return byte(18) > 2 || byte(19) > 2 || schemaFormat > 4;
 }
 
@@ -81,7 +87,8 @@ bool UnknownFileFormat(std::string_view bytes) {
 // breaking a NOT NULL, which only the full check reads for. Looked at in memory, untouched.
 bool DamageOnlyTheFullCheckFinds(std::string_view bytes) {
     const StoreFuzzInput input = StoreFuzzInput::Split(bytes);
-    if (input.database.size() < 512) return false;
+    if (input.database.size() < 512)
+        return false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -91,7 +98,8 @@ bool DamageOnlyTheFullCheckFinds(std::string_view bytes) {
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
     std::memcpy(copy, input.database.data(), input.database.size());
     // A memory database has no WAL: read a WAL-mode file (versions 2) as a journal-mode one.
-    if (copy[18] == 2 && copy[19] == 2) copy[18] = copy[19] = 1;
+    if (copy[18] == 2 && copy[19] == 2)
+        copy[18] = copy[19] = 1;
     bool onlyFull = false;
     if (sqlite3_deserialize(db, "main", copy, size, size,
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==

@@ -11,7 +11,8 @@ const Token* Pick(const std::vector<Token>& tokens, std::initializer_list<Token:
                   MutationContext& c) {
     std::vector<const Token*> matching;
     for (const Token& t : tokens)
-        if (std::find(kinds.begin(), kinds.end(), t.kind) != kinds.end()) matching.push_back(&t);
+        if (std::find(kinds.begin(), kinds.end(), t.kind) != kinds.end())
+            matching.push_back(&t);
     return matching.empty() ? nullptr : matching[c.Below(matching.size())];
 }
 
@@ -19,7 +20,8 @@ bool ReplaceToken(std::string& text, std::initializer_list<Token::Kind> kinds,
                   const std::vector<std::string>& replacements, MutationContext& c) {
     const std::vector<Token> tokens = Scan(text);
     const Token* t = Pick(tokens, kinds, c);
-    if (t == nullptr) return false;
+    if (t == nullptr)
+        return false;
     text.replace(t->begin, t->end - t->begin, replacements[c.Below(replacements.size())]);
     return true;
 }
@@ -32,10 +34,31 @@ constexpr auto kOpen = Token::Kind::Open;
 // Numbers at the edges of the integer and floating types that a double still holds.
 bool EdgeNumber(std::string& text, MutationContext& c) {
     static const std::vector<std::string> values = {
-        "0", "-0", "-1", "0.0", "-0.0", "1.5", "-1.5", "2147483647", "2147483648", "-2147483648",
-        "-2147483649", "4294967295", "4294967296", "4294967301", "9223372036854775807",
-        "9223372036854775808", "18446744073709551615", "18446744073709551616",
-        "99999999999999999999999", "5e-324", "1e-400", "-1e-400", "0.000001", "1e5", "1E+2",
+        "0",
+        "-0",
+        "-1",
+        "0.0",
+        "-0.0",
+        "1.5",
+        "-1.5",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "4294967295",
+        "4294967296",
+        "4294967301",
+        "9223372036854775807",
+        "9223372036854775808",
+        "18446744073709551615",
+        "18446744073709551616",
+        "99999999999999999999999",
+        "5e-324",
+        "1e-400",
+        "-1e-400",
+        "0.000001",
+        "1e5",
+        "1E+2",
         "100000000000000000000000000000000000000000000000000000000000000000000000000000000000"};
     return ReplaceToken(text, {kNumber}, values, c);
 }
@@ -49,37 +72,47 @@ bool OverflowNumber(std::string& text, MutationContext& c) {
 
 // Finite numbers far beyond any screen, count or price: overflow a float or an int when cast.
 bool HugeFiniteNumber(std::string& text, MutationContext& c) {
-    static const std::vector<std::string> values = {
-        "1e300", "-1e300", "3.4e38", "-3.4e38", "3.5e38", "1e38", "1.7976931348623157e308",
-        "-1.7976931348623157e308", "1e20", "-1e20"};
+    static const std::vector<std::string> values = {"1e300",
+                                                    "-1e300",
+                                                    "3.4e38",
+                                                    "-3.4e38",
+                                                    "3.5e38",
+                                                    "1e38",
+                                                    "1.7976931348623157e308",
+                                                    "-1.7976931348623157e308",
+                                                    "1e20",
+                                                    "-1e20"};
     return ReplaceToken(text, {kNumber}, values, c);
 }
 
 // Tokens JSON does not have but other number syntaxes do; the parser must refuse them.
 bool NonFiniteToken(std::string& text, MutationContext& c) {
-    static const std::vector<std::string> values = {"NaN", "nan", "-nan", "Infinity", "-Infinity",
-                                                    "inf", "0x10", "1_000", "+1", ".5", "1."};
+    static const std::vector<std::string> values = {
+        "NaN", "nan", "-nan", "Infinity", "-Infinity", "inf", "0x10", "1_000", "+1", ".5", "1."};
     return ReplaceToken(text, {kNumber, kLiteral}, values, c);
 }
 
 // Any value replaced with a value of another type.
 bool SwapValue(std::string& text, MutationContext& c) {
-    static const std::vector<std::string> values = {"null", "true", "false", "\"\"", "\"x\"",
-                                                    "[]", "{}", "[null]", "{\"\":0}", "0"};
+    static const std::vector<std::string> values = {"null", "true", "false",  "\"\"",     "\"x\"",
+                                                    "[]",   "{}",   "[null]", "{\"\":0}", "0"};
     return ReplaceToken(text, {kNumber, kString, kLiteral, kOpen}, values, c);
 }
 
 std::string Nested(size_t depth, MutationContext& c) {
-    if (c.OneIn(2)) return std::string(depth, '[') + "1" + std::string(depth, ']');
+    if (c.OneIn(2))
+        return std::string(depth, '[') + "1" + std::string(depth, ']');
     std::string text;
-    for (size_t i = 0; i < depth; ++i) text += "{\"a\":";
+    for (size_t i = 0; i < depth; ++i)
+        text += "{\"a\":";
     return text + "1" + std::string(depth, '}');
 }
 
 bool ReplaceWithNesting(std::string& text, size_t depth, MutationContext& c) {
     const std::vector<Token> tokens = Scan(text);
     const Token* t = Pick(tokens, {kNumber, kString, kLiteral, kOpen}, c);
-    if (t == nullptr) return false;
+    if (t == nullptr)
+        return false;
     text.replace(t->begin, t->end - t->begin, Nested(depth, c));
     return true;
 }
@@ -102,7 +135,8 @@ bool HugeString(std::string& text, MutationContext& c) {
     const size_t length = lengths[c.Below(std::size(lengths))];
     const std::vector<Token> tokens = Scan(text);
     const Token* t = Pick(tokens, {kString}, c);
-    if (t == nullptr) return false;
+    if (t == nullptr)
+        return false;
     text.replace(t->begin, t->end - t->begin,
                  "\"" + std::string(length, static_cast<char>('a' + c.Below(26))) + "\"");
     return true;
@@ -111,8 +145,10 @@ bool HugeString(std::string& text, MutationContext& c) {
 // A string replaced by one holding escaped control characters, NUL, quotes or invalid UTF-8.
 bool ControlString(std::string& text, MutationContext& c) {
     static const std::vector<std::string> values = {
-        "\"a\\nb\"", "\"ok\\u0000tail\"", "\"\\u0000\"", "\"tab\\there\"", "\"\\r\"",
-        "\"a\\\"b\"", "\"\xff\xfe\"", "\"\xc3\"", "\"\\ud800\"", "\"..\"", "\"a/b\"", "\" \""};
+        "\"a\\nb\"",      "\"ok\\u0000tail\"", "\"\\u0000\"",
+        "\"tab\\there\"", "\"\\r\"",           "\"a\\\"b\"",
+        "\"\xff\xfe\"",   "\"\xc3\"",          "\"\\ud800\"",
+        "\"..\"",         "\"a/b\"",           "\" \""};
     return ReplaceToken(text, {kString}, values, c);
 }
 
@@ -120,13 +156,15 @@ bool ControlString(std::string& text, MutationContext& c) {
 bool RepeatElement(std::string& text, MutationContext& c) {
     const std::vector<Token> tokens = Scan(text);
     const Token* t = Pick(tokens, {kOpen}, c);
-    if (t == nullptr || t->end == text.size() || t->end - t->begin > (1 << 16)) return false;
+    if (t == nullptr || t->end == text.size() || t->end - t->begin > (1 << 16))
+        return false;
     const std::string element = text.substr(t->begin, t->end - t->begin);
     // Up to a thousand copies, and about a megabyte at most: counts, not sizes, are the point.
     const size_t most = std::max<size_t>(2, (1 << 20) / element.size());
     const size_t times = std::min(most, c.OneIn(4) ? size_t{1000} : 2 + c.Below(30));
     std::string repeated;
-    for (size_t i = 0; i < times; ++i) repeated += "," + element;
+    for (size_t i = 0; i < times; ++i)
+        repeated += "," + element;
     text.insert(t->end, repeated);
     return true;
 }

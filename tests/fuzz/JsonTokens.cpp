@@ -19,18 +19,21 @@ std::vector<Token> Scan(std::string_view text) {
         const char ch = text[i];
         if (ch == '"') {
             size_t j = i + 1;
-            while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+            while (j < text.size() && text[j] != '"')
+                j += text[j] == '\\' ? 2 : 1;
             j = std::min(j + 1, text.size());
             tokens.push_back({Token::Kind::String, i, j});
             i = j;
         } else if (ch == '-' || (ch >= '0' && ch <= '9')) {
             size_t j = i + 1;
-            while (j < text.size() && IsNumberByte(text[j])) ++j;
+            while (j < text.size() && IsNumberByte(text[j]))
+                ++j;
             tokens.push_back({Token::Kind::Number, i, j});
             i = j;
         } else if (ch == 't' || ch == 'f' || ch == 'n') {
             size_t j = i + 1;
-            while (j < text.size() && text[j] >= 'a' && text[j] <= 'z') ++j;
+            while (j < text.size() && text[j] >= 'a' && text[j] <= 'z')
+                ++j;
             tokens.push_back({Token::Kind::Literal, i, j});
             i = j;
         } else if (ch == '[' || ch == '{') {
@@ -54,8 +57,10 @@ size_t NestingDepth(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (inString) {
-            if (ch == '\\') ++i;
-            else if (ch == '"') inString = false;
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                inString = false;
         } else if (ch == '"') {
             inString = true;
         } else if (ch == '[' || ch == '{') {

@@ -17,7 +17,9 @@ struct MutationContext {
     const std::vector<std::string>& corpus;
 
     // Uniform in [0, count); count > 0.
-    size_t Below(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); }
+    size_t Below(size_t count) {
+        return std::uniform_int_distribution<size_t>(0, count - 1)(random);
+    }
     bool OneIn(size_t count) { return Below(count) == 0; }
 };
 

@@ -52,14 +52,15 @@ void CatchFatalSignals() {
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
-    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(s, &action, nullptr);
+    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        sigaction(s, &action, nullptr);
 }
 
 template <typename... Args>
 void SetFailureMessage(fmt::format_string<Args...> f, Args&&... args) {
-    auto end = fmt::format_to_n(failureMessage, sizeof failureMessage - 2, f,
-                                std::forward<Args>(args)...)
-                   .out;
+    auto end =
+        fmt::format_to_n(failureMessage, sizeof failureMessage - 2, f, std::forward<Args>(args)...)
+            .out;
     *end++ = '\n';
     *end = '\0';
 }
@@ -118,16 +119,21 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Usage(argv[0], arg + " needs a value");
+            if (i + 1 >= argc)
+                Usage(argv[0], arg + " needs a value");
             return argv[++i];
         };
         try {
             if (arg == "--format") {
                 const std::string f = value();
-                if (f == "bytes") format = fuzz::Mutator::Format::Bytes;
-                else if (f == "json") format = fuzz::Mutator::Format::Json;
-                else if (f == "store") format = fuzz::Mutator::Format::Store;
-                else Usage(argv[0], "unknown format \"" + f + "\"");
+                if (f == "bytes")
+                    format = fuzz::Mutator::Format::Bytes;
+                else if (f == "json")
+                    format = fuzz::Mutator::Format::Json;
+                else if (f == "store")
+                    format = fuzz::Mutator::Format::Store;
+                else
+                    Usage(argv[0], "unknown format \"" + f + "\"");
             } else if (arg == "--mutations") {
                 mutations = std::stoull(value());
             } else if (arg == "--seed") {
@@ -136,11 +142,13 @@ int main(int argc, char** argv) {
                 const std::string name = value();
                 bool known = false;
                 for (fuzz::HeldInput& shape : fuzz::HeldInput::Catalogue()) {
-                    if (shape.name != name) continue;
+                    if (shape.name != name)
+                        continue;
                     held.push_back(std::move(shape));
                     known = true;
                 }
-                if (!known) Usage(argv[0], "no input shape named \"" + name + "\"");
+                if (!known)
+                    Usage(argv[0], "no input shape named \"" + name + "\"");
             } else if (arg == "--crash-dir") {
                 crashDir = value();
             } else if (arg.starts_with("--")) {
@@ -152,7 +160,8 @@ int main(int argc, char** argv) {
             Usage(argv[0], "bad number for " + arg);
         }
     }
-    if (paths.empty()) Usage(argv[0], "no corpus file or folder given");
+    if (paths.empty())
+        Usage(argv[0], "no corpus file or folder given");
 
     CatchFatalSignals();
     const auto start = std::chrono::steady_clock::now();

@@ -9,15 +9,18 @@ namespace fuzz {
 std::vector<Mutation> Mutator::Catalogue(Format format) {
     std::vector<Mutation> all = ByteMutations();
     std::vector<Mutation> extra;
-    if (format == Format::Json) extra = JsonMutations();
-    if (format == Format::Store) extra = StoreMutations();
+    if (format == Format::Json)
+        extra = JsonMutations();
+    if (format == Format::Store)
+        extra = StoreMutations();
     all.insert(all.end(), extra.begin(), extra.end());
     return all;
 }
 
 Mutator::Mutator(Format f, std::vector<std::string> files)
     : format(f), corpus(std::move(files)), mutations(Catalogue(f)) {
-    if (corpus.empty()) throw std::invalid_argument("no corpus file to mutate");
+    if (corpus.empty())
+        throw std::invalid_argument("no corpus file to mutate");
     const size_t byteCount = ByteMutations().size();
     for (size_t i = 0; i < mutations.size(); ++i)
         byteLevel.push_back(format == Format::Store && i < byteCount);
@@ -27,7 +30,8 @@ bool Mutator::ApplyToPart(const Mutation& mutation, std::string& bytes,
                           MutationContext& context) const {
     StoreFuzzInput parts = StoreFuzzInput::Split(bytes);
     std::string& part = parts.wal.empty() || context.OneIn(2) ? parts.database : parts.wal;
-    if (!mutation.apply(part, context)) return false;
+    if (!mutation.apply(part, context))
+        return false;
     bytes = parts.Join();
     return true;
 }
@@ -44,7 +48,8 @@ Mutator::Input Mutator::Make(uint64_t seed, uint64_t number) const {
         const size_t pick = context.Below(mutations.size());
         const bool changed = byteLevel[pick] ? ApplyToPart(mutations[pick], input.bytes, context)
                                              : mutations[pick].apply(input.bytes, context);
-        if (!changed) continue;
+        if (!changed)
+            continue;
         input.description += (applied++ == 0 ? "" : ", ") + mutations[pick].name;
     }
     return input;

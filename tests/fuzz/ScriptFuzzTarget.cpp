@@ -36,7 +36,8 @@ void CheckScript(const engine::Script& script) {
                                  }),
                   kTarget, "events not in frame order");
     for (const engine::ScriptEvent& event : script.events) {
-        if (event.kind != engine::ScriptEvent::Kind::Dump) continue;
+        if (event.kind != engine::ScriptEvent::Kind::Dump)
+            continue;
         const bool plain = !event.name.empty() && event.name.front() != '.' &&
                            std::none_of(event.name.begin(), event.name.end(), [](char ch) {
                                return ch == '/' || ch == '\\' ||

@@ -37,7 +37,8 @@ std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix)
 
 void WriteFiles(const fuzz::StoreFuzzInput& input, const std::filesystem::path& file) {
     fuzz::WriteBytes(file, input.database);
-    if (!input.wal.empty()) fuzz::WriteBytes(WithSuffix(file, "-wal"), input.wal);
+    if (!input.wal.empty())
+        fuzz::WriteBytes(WithSuffix(file, "-wal"), input.wal);
 }
 
 // The rows a plain SQLite connection reads from the kv table, as the store lists them (32-bit
@@ -63,7 +64,8 @@ std::optional<Rows> ReadIndependently(const std::filesystem::path& file) {
                 rows->emplace_back(key ? std::string(key, static_cast<size_t>(length)) : "",
                                    static_cast<int32_t>(value));
             }
-            if (code != SQLITE_DONE) rows.reset();
+            if (code != SQLITE_DONE)
+                rows.reset();
         }
         sqlite3_finalize(select);
     }
@@ -99,7 +101,8 @@ public:
 
     std::string FirstError() const {
         for (const auto& [level, line] : lines)
-            if (level == engine::LogLevel::Error) return line;
+            if (level == engine::LogLevel::Error)
+                return line;
         return {};
     }
     std::string Last() const { return lines.empty() ? "" : lines.back().second; }
@@ -132,7 +135,8 @@ void CheckReadsAndWrite(engine::Store& store, const LevelLog& log) {
     store.SetInt(probe, 12345);
     fuzz::Require(store.GetInt(probe, 0) == 12345, kTarget, "a written key does not read back");
     fuzz::Require(log.FirstError().empty(), kTarget,
-                  "reads or a write of the opened store failed: {}", fuzz::Prefix(log.FirstError()));
+                  "reads or a write of the opened store failed: {}",
+                  fuzz::Prefix(log.FirstError()));
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ void WriteBigEndian(std::string& b, size_t at, size_t width, uint32_t value) {
 
 // The page size the database header claims, when it is one SQLite allows.
 size_t PageSize(const std::string& database) {
-    if (database.size() < kDatabaseHeaderSize) return 4096;
+    if (database.size() < kDatabaseHeaderSize)
+        return 4096;
     const uint32_t size = ReadBigEndian(database, 16, 2);
-    if (size == 1) return 65536;
+    if (size == 1)
+        return 65536;
     return size >= 512 && (size & (size - 1)) == 0 ? size : 4096;
 }
 
@@ -50,18 +52,21 @@ size_t PageCount(const std::string& database) {
 template <typename Change>
 bool OnParts(std::string& bytes, Change change) {
     StoreFuzzInput parts = StoreFuzzInput::Split(bytes);
-    if (!change(parts)) return false;
+    if (!change(parts))
+        return false;
     bytes = parts.Join();
     return true;
 }
 
 bool DatabaseHeaderField(std::string& bytes, MutationContext& c) {
     return OnParts(bytes, [&](StoreFuzzInput& p) {
-        if (p.database.size() < kDatabaseHeaderSize) return false;
+        if (p.database.size() < kDatabaseHeaderSize)
+            return false;
         const auto [at, width] = kDatabaseFields[c.Below(std::size(kDatabaseFields))];
         const uint32_t old = ReadBigEndian(p.database, at, width);
-        const uint32_t value = c.OneIn(3) ? old + static_cast<uint32_t>(c.Below(5)) - 2
-                                          : kInterestingWords[c.Below(std::size(kInterestingWords))];
+        const uint32_t value = c.OneIn(3)
+                                   ? old + static_cast<uint32_t>(c.Below(5)) - 2
+                                   : kInterestingWords[c.Below(std::size(kInterestingWords))];
         WriteBigEndian(p.database, at, width, value);
         return true;
     });
@@ -71,13 +76,15 @@ bool DatabaseHeaderField(std::string& bytes, MutationContext& c) {
 bool PageHeaderField(std::string& bytes, MutationContext& c) {
     return OnParts(bytes, [&](StoreFuzzInput& p) {
         const size_t pages = PageCount(p.database);
-        if (pages == 0) return false;
+        if (pages == 0)
+            return false;
         const size_t page = c.Below(pages);
         const size_t header = page * PageSize(p.database) + (page == 0 ? kDatabaseHeaderSize : 0);
         static const size_t offsets[] = {0, 1, 3, 5, 7, 8};
         const size_t at = header + offsets[c.Below(std::size(offsets))];
         static const uint8_t values[] = {0x00, 0x02, 0x05, 0x0a, 0x0d, 0xff, 0x7f, 0x01};
-        if (at >= p.database.size()) return false;
+        if (at >= p.database.size())
+            return false;
         p.database[at] = static_cast<char>(values[c.Below(std::size(values))]);
         return true;
     });
@@ -86,7 +93,8 @@ bool PageHeaderField(std::string& bytes, MutationContext& c) {
 bool ZeroPage(std::string& bytes, MutationContext& c) {
     return OnParts(bytes, [&](StoreFuzzInput& p) {
         const size_t pages = PageCount(p.database);
-        if (pages == 0) return false;
+        if (pages == 0)
+            return false;
         const size_t size = PageSize(p.database);
         std::fill_n(p.database.begin() + static_cast<long>(c.Below(pages) * size), size, '\0');
         return true;
@@ -97,10 +105,12 @@ bool ZeroPage(std::string& bytes, MutationContext& c) {
 bool TruncateDatabase(std::string& bytes, MutationContext& c) {
     return OnParts(bytes, [&](StoreFuzzInput& p) {
         const size_t pages = PageCount(p.database);
-        if (pages < 1 || p.database.size() < 2) return false;
+        if (pages < 1 || p.database.size() < 2)
+            return false;
         const size_t keep = c.OneIn(2) ? PageSize(p.database) * (1 + c.Below(pages))
                                        : 1 + c.Below(p.database.size() - 1);
-        if (keep >= p.database.size()) return false;
+        if (keep >= p.database.size())
+            return false;
         p.database.resize(keep);
         return true;
     });
@@ -109,7 +119,8 @@ bool TruncateDatabase(std::string& bytes, MutationContext& c) {
 // A zero-length database file beside its WAL.
 bool EmptyDatabase(std::string& bytes, MutationContext&) {
     return OnParts(bytes, [](StoreFuzzInput& p) {
-        if (p.database.empty() || p.wal.empty()) return false;
+        if (p.database.empty() || p.wal.empty())
+            return false;
         p.database.clear();
         return true;
     });
@@ -117,7 +128,8 @@ bool EmptyDatabase(std::string& bytes, MutationContext&) {
 
 bool DropWal(std::string& bytes, MutationContext&) {
     return OnParts(bytes, [](StoreFuzzInput& p) {
-        if (p.wal.empty()) return false;
+        if (p.wal.empty())
+            return false;
         p.wal.clear();
         return true;
     });
@@ -126,9 +138,11 @@ bool DropWal(std::string& bytes, MutationContext&) {
 // A WAL cut after a whole frame (an unfinished transaction) or inside one (a torn append).
 bool TruncateWal(std::string& bytes, MutationContext& c) {
     return OnParts(bytes, [&](StoreFuzzInput& p) {
-        if (p.wal.size() <= kWalHeaderSize) return false;
+        if (p.wal.size() <= kWalHeaderSize)
+            return false;
         const size_t frame = kWalFrameHeaderSize + ReadBigEndian(p.wal, 8, 4);
-        const size_t frames = frame > kWalFrameHeaderSize ? (p.wal.size() - kWalHeaderSize) / frame : 0;
+        const size_t frames =
+            frame > kWalFrameHeaderSize ? (p.wal.size() - kWalHeaderSize) / frame : 0;
         size_t keep = frames > 0 && c.OneIn(2) ? kWalHeaderSize + frame * c.Below(frames)
                                                : 1 + c.Below(p.wal.size() - 1);
         p.wal.resize(keep);
@@ -138,10 +152,12 @@ bool TruncateWal(std::string& bytes, MutationContext& c) {
 
 bool WalField(std::string& bytes, MutationContext& c) {
     return OnParts(bytes, [&](StoreFuzzInput& p) {
-        if (p.wal.size() < kWalHeaderSize) return false;
+        if (p.wal.size() < kWalHeaderSize)
+            return false;
         size_t at = kWalHeaderFields[c.Below(std::size(kWalHeaderFields))];
         const size_t frame = kWalFrameHeaderSize + ReadBigEndian(p.wal, 8, 4);
-        const size_t frames = frame > kWalFrameHeaderSize ? (p.wal.size() - kWalHeaderSize) / frame : 0;
+        const size_t frames =
+            frame > kWalFrameHeaderSize ? (p.wal.size() - kWalHeaderSize) / frame : 0;
         if (frames > 0 && c.OneIn(2))  // a frame header: page, size after commit, salts, sums
             at = kWalHeaderSize + frame * c.Below(frames) + 4 * c.Below(6);
         const uint32_t old = ReadBigEndian(p.wal, at, 4);
@@ -158,7 +174,8 @@ bool SwapPart(std::string& bytes, MutationContext& c) {
     const StoreFuzzInput other = StoreFuzzInput::Split(c.corpus[c.Below(c.corpus.size())]);
     return OnParts(bytes, [&](StoreFuzzInput& p) {
         if (c.OneIn(2)) {
-            if (p.wal == other.wal) return false;
+            if (p.wal == other.wal)
+                return false;
             p.wal = other.wal;
         } else {
             // An empty database beside a WAL is db-empty-beside-wal's case, held back on its own.
@@ -173,10 +190,14 @@ bool SwapPart(std::string& bytes, MutationContext& c) {
 }  // namespace
 
 std::vector<Mutation> StoreMutations() {
-    return {{"db-header-field", DatabaseHeaderField}, {"db-page-header", PageHeaderField},
-            {"db-zero-page", ZeroPage},               {"db-truncate", TruncateDatabase},
-            {"db-empty-beside-wal", EmptyDatabase},   {"wal-drop", DropWal},
-            {"wal-truncate", TruncateWal},            {"wal-field", WalField},
+    return {{"db-header-field", DatabaseHeaderField},
+            {"db-page-header", PageHeaderField},
+            {"db-zero-page", ZeroPage},
+            {"db-truncate", TruncateDatabase},
+            {"db-empty-beside-wal", EmptyDatabase},
+            {"wal-drop", DropWal},
+            {"wal-truncate", TruncateWal},
+            {"wal-field", WalField},
             {"store-swap-part", SwapPart}};
 }
 

@@ -59,13 +59,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = scratch.Fresh("progress") / "progress.db";
     {
         auto store = engine::Store::OpenFile(file);
-        if (!store) return 1;
+        if (!store)
+            return 1;
         WriteProgress(*store);
     }
     save("checkpointed", Snapshot(file));
     {
         auto store = engine::Store::OpenFile(file);
-        if (!store) return 1;
+        if (!store)
+            return 1;
         store->SetInt("level", 8);
         store->SetInt("coins", 0);
         store->SetInt("skin.5", 1);
@@ -75,8 +77,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path many = scratch.Fresh("many") / "progress.db";
     {
         auto store = engine::Store::OpenFile(many);
-        if (!store) return 1;
-        for (int i = 0; i < 300; ++i) store->SetInt(fmt::format("level.{}.best", i), i * 37);
+        if (!store)
+            return 1;
+        for (int i = 0; i < 300; ++i)
+            store->SetInt(fmt::format("level.{}.best", i), i * 37);
         store->SetInt(std::string(5000, 'k'), 1);
     }
     save("many-keys", Snapshot(many));
