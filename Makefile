@@ -2,8 +2,11 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 ARGS ?=
+# make fuzz: seconds of libFuzzer per target
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := script content_game content_levels store
 
-.PHONY: deps build play test test-debug test-asan bench clean format
+.PHONY: deps build play test test-debug test-asan bench fuzz clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +29,33 @@ test-asan: deps
 	@ctest --preset asan -j $(JOBS)
 
 test: test-debug test-asan
+
+# Coverage-guided fuzzing of the same targets the test run drives (tests/fuzz), FUZZ_SECONDS each,
+# from the committed corpus. New inputs collect in build/fuzz/corpus/<target>; a target stops at
+# its first failing input, which is written to tests/fuzz/corpus-pending/<target>/ (to go to
+# corpus/ once the code handles it), and the others still run. Fails when a run wrote any.
+fuzz: deps
+	@bash scripts/install-deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@rm -rf build/fuzz/store-seeds && ./build/fuzz/tests/fuzz/fuzz_store_seeds build/fuzz/store-seeds
+	@found=0; for t in $(FUZZ_TARGETS); do \
+	  dir=$$(echo $$t | tr _ -); work=build/fuzz/corpus/$$dir; pending=tests/fuzz/corpus-pending/$$dir; \
+	  mkdir -p $$work $$pending; \
+	  case $$t in \
+	    content_game) cp assets/config/game.json $$work/shipped-game.json;; \
+	    content_levels) cp assets/config/levels.json $$work/shipped-levels.json;; \
+	    store) cp build/fuzz/store-seeds/* $$work/;; \
+	  esac; \
+	  before=$$(ls $$pending | wc -l); \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  ./build/fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
+	    -rss_limit_mb=4096 -max_len=1100000 -print_final_stats=1 \
+	    -artifact_prefix=$$pending/ $$work tests/fuzz/corpus/$$dir 2>&1 \
+	    | grep -E "^fuzz |^terminate|what\(\)|ERROR:|SUMMARY:|Test unit written|DONE|^stat::" ; \
+	  new=$$(( $$(ls $$pending | wc -l) - before )); found=$$((found + new)); \
+	  echo "== fuzz_$$t: $$new new failing input(s) in $$pending"; \
+	done; test $$found -eq 0
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; "$$b" --benchmark_min_time=0.2; done

@@ -22,6 +22,11 @@ packages=(
   # loader and Mesa's EGL with llvmpipe
   libegl1 libegl-mesa0 libgl1-mesa-dri
 )
+# `install-deps.sh fuzz` (make fuzz) adds clang and its libFuzzer and sanitizer runtimes; the
+# test run itself does not need them.
+if [[ "${1:-}" == "fuzz" ]]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
