@@ -20,11 +20,15 @@ constexpr int kBusyTimeoutMilliseconds = 250;
 constexpr std::string_view kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
 
-// Result codes that say the file's content is not a usable database, as opposed to the file
-// being unreachable (permissions, locks, I/O).
-bool MeansDamage(int code) {
+// Whether a failed call says the file's content is not a usable database, as opposed to the
+// file being unreachable (permissions, locks, I/O). A header whose file or schema format this
+// SQLite does not know (damage, or a file from somewhere else) comes as a plain SQLITE_ERROR
+// that only its message tells apart.
+bool MeansDamage(int code, const SqliteDatabase& database) {
     const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return true;
+    return primary == SQLITE_ERROR && database.LastError().starts_with("unsupported file format");
 }
 
 // The size of a regular file; nothing when there is none (or it cannot be looked at).
@@ -175,7 +179,7 @@ bool StoreOpener::FindTable(SqliteDatabase& database, bool& found) {
         found = code == SQLITE_ROW;
         return true;
     }
-    Fail(MeansDamage(code) ? Outcome::Damaged : Outcome::Failed, database.LastError());
+    Fail(MeansDamage(code, database) ? Outcome::Damaged : Outcome::Failed, database.LastError());
     return false;
 }
 
@@ -187,7 +191,9 @@ bool StoreOpener::PrepareAll(SqliteDatabase& database, StoreStatements& statemen
 
 bool StoreOpener::CheckIntegrity(SqliteDatabase& database) {
     int code = SQLITE_OK;
-    SqliteStatement check = SqliteStatement::Prepare(database, "PRAGMA quick_check", code);
+    // The full check, not quick_check: quick_check passes a table whose keys are out of order
+    // (lookups then miss rows a listing shows). The store is a few dozen rows, so it is cheap.
+    SqliteStatement check = SqliteStatement::Prepare(database, "PRAGMA integrity_check", code);
     if (code == SQLITE_OK) {
         // One row "ok", or one row per problem found.
         std::string problems;
@@ -202,12 +208,12 @@ bool StoreOpener::CheckIntegrity(SqliteDatabase& database) {
         if (code == SQLITE_DONE && rows == 0)
             return true;
         if (code == SQLITE_DONE) {
-            Fail(Outcome::Damaged, fmt::format("quick_check found {} problem{}: {}", rows,
+            Fail(Outcome::Damaged, fmt::format("integrity_check found {} problem{}: {}", rows,
                                                rows == 1 ? "" : "s", problems));
             return false;
         }
     }
-    Fail(MeansDamage(code) ? Outcome::Damaged : Outcome::Failed, database.LastError());
+    Fail(MeansDamage(code, database) ? Outcome::Damaged : Outcome::Failed, database.LastError());
     return false;
 }
 
@@ -246,7 +252,7 @@ bool StoreOpener::Prepare(SqliteDatabase& database, std::string_view sql,
     // one the store can use.
     const bool foreignTable = (code & 0xff) == SQLITE_ERROR && !database.IsReadOnly();
     const std::string error = database.LastError();
-    Fail(MeansDamage(code) || foreignTable ? Outcome::Damaged : Outcome::Failed,
+    Fail(MeansDamage(code, database) || foreignTable ? Outcome::Damaged : Outcome::Failed,
          foreignTable ? "its kv table cannot be used: " + error : error);
     return false;
 }

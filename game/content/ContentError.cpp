@@ -1,9 +1,28 @@
 #include "game/content/ContentError.h"
 
+#include <fmt/format.h>
+
 namespace {
-std::string Line(const std::string& file, const std::string& entry, const std::string& problem) {
-    return entry.empty() ? file + ": " + problem : file + ": " + entry + ": " + problem;
+
+// The message stays one printable line whatever the file holds: a control character from a
+// member name or a string (a newline, a NUL) is written as \xNN.
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            out += fmt::format("\\x{:02x}", byte);
+        else
+            out += c;
+    }
+    return out;
 }
+
+std::string Line(const std::string& file, const std::string& entry, const std::string& problem) {
+    return Printable(entry.empty() ? file + ": " + problem : file + ": " + entry + ": " + problem);
+}
+
 }  // namespace
 
 ContentError::ContentError(std::string f, std::string e, std::string p)

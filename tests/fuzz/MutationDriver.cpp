@@ -1,16 +1,14 @@
 // The deterministic driver of a fuzz target, for the test run: replays the empty input and every
 // file of the corpus folders given, then runs a fixed number of mutations of those files made
-// from a fixed seed (Mutator), so every run tries the same inputs; a mutated input of a shape
-// named by --hold (HeldInput) is not run. A failing input is a crash or
+// from a fixed seed (Mutator), so every run tries the same inputs. A failing input is a crash or
 // an abort() in the target; its description goes to stderr, and a mutated input is left in the
 // crash folder to replay with the same program:
 //
-//   fuzz_script [--format bytes|json|store] [--mutations N] [--seed S] [--hold SHAPE]...
-//               [--crash-dir DIR] FILE-OR-FOLDER...
+//   fuzz_script [--format bytes|json|store] [--mutations N] [--seed S] [--crash-dir DIR]
+//               FILE-OR-FOLDER...
 //
 // The same target built with libFuzzer (make fuzz) takes over from here with coverage guidance.
 
-#include "HeldInput.h"
 #include "Mutator.h"
 
 #include <signal.h>
@@ -101,7 +99,7 @@ std::vector<std::filesystem::path> CorpusFiles(const std::vector<std::string>& p
 [[noreturn]] void Usage(const char* program, const std::string& problem) {
     std::fprintf(stderr,
                  "%s: %s\nusage: %s [--format bytes|json|store] [--mutations N] [--seed S] "
-                 "[--hold SHAPE]... [--crash-dir DIR] FILE-OR-FOLDER...\n",
+                 "[--crash-dir DIR] FILE-OR-FOLDER...\n",
                  program, problem.c_str(), program);
     std::exit(2);
 }
@@ -113,7 +111,6 @@ int main(int argc, char** argv) {
     fuzz::Mutator::Format format = fuzz::Mutator::Format::Bytes;
     uint64_t mutations = 0;
     uint64_t seed = 1;
-    std::vector<fuzz::HeldInput> held;
     std::filesystem::path crashDir = ".";
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
@@ -138,17 +135,6 @@ int main(int argc, char** argv) {
                 mutations = std::stoull(value());
             } else if (arg == "--seed") {
                 seed = std::stoull(value());
-            } else if (arg == "--hold") {
-                const std::string name = value();
-                bool known = false;
-                for (fuzz::HeldInput& shape : fuzz::HeldInput::Catalogue()) {
-                    if (shape.name != name)
-                        continue;
-                    held.push_back(std::move(shape));
-                    known = true;
-                }
-                if (!known)
-                    Usage(argv[0], "no input shape named \"" + name + "\"");
             } else if (arg == "--crash-dir") {
                 crashDir = value();
             } else if (arg.starts_with("--")) {
@@ -176,18 +162,12 @@ int main(int argc, char** argv) {
         Run(corpus.back());
     }
 
-    uint64_t heldCount = 0;
     if (mutations > 0 && !corpus.empty()) {
         const fuzz::Mutator mutator(format, corpus);
         std::filesystem::create_directories(crashDir);
         const std::filesystem::path kept = crashDir / (program + ".failed-input");
         for (uint64_t n = 0; n < mutations; ++n) {
             const fuzz::Mutator::Input input = mutator.Make(seed, n);
-            if (std::any_of(held.begin(), held.end(),
-                            [&](const fuzz::HeldInput& h) { return h.matches(input.bytes); })) {
-                ++heldCount;
-                continue;
-            }
             // Written before the run: a crash leaves no chance to write it after.
             std::ofstream(kept, std::ios::binary | std::ios::trunc)
                 .write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
@@ -204,9 +184,8 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
-        "fuzz %s: %zu corpus files replayed, %llu mutations of seed %llu made, %llu of them held "
-        "back, in %.2f s\n",
+        "fuzz %s: %zu corpus files replayed, %llu mutations of seed %llu run, in %.2f s\n",
         program.c_str(), files.size(), static_cast<unsigned long long>(mutations),
-        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(heldCount), seconds);
+        static_cast<unsigned long long>(seed), seconds);
     return 0;
 }

@@ -153,6 +153,35 @@ INSTANTIATE_TEST_SUITE_P(
                                           "INSERT INTO kv VALUES('level', 3)"),
                                  SQLITE_OK);
                    },
+                   false},
+        // A real store whose header claims a schema format this SQLite does not know: opening
+        // fails with a plain error, not a corruption code.
+        DamageCase{"UnknownSchemaFormat",
+                   [](const auto& file) {
+                       WriteRealStore(file);
+                       std::string bytes = ReadBytes(file);
+                       bytes[47] = 5;  // the schema format number, a big-endian int at 44
+                       WriteBytes(file, bytes);
+                   },
+                   false},
+        // A store of two keys whose table page lists them in the wrong order: a lookup misses
+        // a key that a listing shows. Only the full integrity check sees it.
+        DamageCase{"KeysOutOfOrder",
+                   [](const auto& file) {
+                       {
+                           RawDatabase raw(file);
+                           ASSERT_EQ(raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value "
+                                              "INTEGER NOT NULL) WITHOUT ROWID;"
+                                              "INSERT INTO kv VALUES('coins', 5), ('level', 3)"),
+                                     SQLITE_OK);
+                       }
+                       std::string bytes = ReadBytes(file);
+                       // Page 2 is the table's only page; its cell pointers start 8 bytes in.
+                       ASSERT_GE(bytes.size(), 2u * 4096u);
+                       std::swap_ranges(bytes.begin() + 4096 + 8, bytes.begin() + 4096 + 10,
+                                        bytes.begin() + 4096 + 10);
+                       WriteBytes(file, bytes);
+                   },
                    false}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.what); });
 

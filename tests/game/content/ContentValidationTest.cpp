@@ -308,6 +308,19 @@ TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine
          "game.json",
          "skins",
          "65 skins; at most 64"},
+        // The message prints the name with its control characters escaped, still one line.
+        {"a member name holding a newline and a NUL",
+         [](json& g, json&) { g[std::string("a\nb\0c", 5)] = 1; },
+         {},
+         "game.json",
+         "",
+         "unknown field \"a"},
+        {"a megabyte-long member name quotes a short prefix",
+         [](json& g, json&) { g[std::string(1 << 20, 'n')] = 1; },
+         {},
+         "game.json",
+         "",
+         "unknown field \"nnnnnnnnnn"},
     };
     for (const RawCase& c : cases) {
         SCOPED_TRACE(c.what);
