@@ -79,7 +79,7 @@ public:
         if (event)
             name += fmt::format("[{}]", *event);
         if (!eventMember.empty())
-            name += "." + MemberName(eventMember);
+            name.append(".").append(MemberName(eventMember));
         return name;
     }
 

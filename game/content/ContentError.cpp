@@ -20,7 +20,11 @@ std::string Printable(const std::string& text) {
 }
 
 std::string Line(const std::string& file, const std::string& entry, const std::string& problem) {
-    return Printable(entry.empty() ? file + ": " + problem : file + ": " + entry + ": " + problem);
+    std::string line = file;
+    if (!entry.empty())
+        line.append(": ").append(entry);
+    line.append(": ").append(problem);
+    return Printable(line);
 }
 
 }  // namespace

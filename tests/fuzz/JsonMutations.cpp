@@ -137,8 +137,9 @@ bool HugeString(std::string& text, MutationContext& c) {
     const Token* t = Pick(tokens, {kString}, c);
     if (t == nullptr)
         return false;
-    text.replace(t->begin, t->end - t->begin,
-                 "\"" + std::string(length, static_cast<char>('a' + c.Below(26))) + "\"");
+    std::string huge(length + 2, static_cast<char>('a' + c.Below(26)));
+    huge.front() = huge.back() = '"';
+    text.replace(t->begin, t->end - t->begin, huge);
     return true;
 }
 
