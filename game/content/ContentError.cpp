@@ -29,6 +29,11 @@ std::string Line(const std::string& file, const std::string& entry, const std::s
 
 }  // namespace
 
+std::string ContentError::Shortened(const std::string& text) {
+    constexpr size_t kQuotedChars = 40;
+    return text.size() <= kQuotedChars ? text : text.substr(0, kQuotedChars) + "...";
+}
+
 ContentError::ContentError(std::string f, std::string e, std::string p)
     : std::runtime_error(Line(f, e, p)),
       file(std::move(f)),

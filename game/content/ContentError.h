@@ -12,4 +12,8 @@ public:
     const std::string file;
     const std::string entry;  // a path such as platforms[3] "zigzag".segments; may be empty
     const std::string problem;
+
+    // How much of a name, token or path from a file a message quotes: at most 40 bytes, then
+    // "...". A file may hold a member name or a token of any length.
+    static std::string Shortened(const std::string& text);
 };

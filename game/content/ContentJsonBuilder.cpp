@@ -1,5 +1,6 @@
 #include "game/content/ContentJsonBuilder.h"
 
+#include "game/content/ContentError.h"
 #include "game/content/ContentLimits.h"
 
 #include <fmt/format.h>
@@ -8,12 +9,6 @@ namespace {
 
 // nlohmann's error number for a number that does not fit a double.
 constexpr int kNumberOverflow = 406;
-// How much of an offending token or path a message quotes.
-constexpr size_t kQuotedChars = 40;
-
-std::string Shortened(const std::string& s) {
-    return s.size() <= kQuotedChars ? s : s.substr(0, kQuotedChars) + "...";
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ nlohmann::json* ContentJsonBuilder::Put(json&& value) {
 
 bool ContentJsonBuilder::Open(json&& container) {
     if (levels.size() >= ContentLimits::depth) {
-        stop.entry = Shortened(PathOfNext());
+        stop.entry = ContentError::Shortened(PathOfNext());
         stop.problem = fmt::format("nested deeper than {} levels", ContentLimits::depth);
         return false;
     }
@@ -146,9 +141,9 @@ bool ContentJsonBuilder::end_array() {
 bool ContentJsonBuilder::parse_error(std::size_t position, const std::string& lastToken,
                                      const nlohmann::detail::exception& error) {
     if (error.id == kNumberOverflow) {
-        stop.entry = Shortened(PathOfNext());
-        stop.problem =
-            fmt::format("{} is out of range (too large for a number)", Shortened(lastToken));
+        stop.entry = ContentError::Shortened(PathOfNext());
+        stop.problem = fmt::format("{} is out of range (too large for a number)",
+                                   ContentError::Shortened(lastToken));
         return false;
     }
     stop.entry = LineAndColumn(position);

@@ -55,12 +55,8 @@ void ContentNode::AllowOnly(const std::vector<std::string_view>& allowed) const 
             std::string list;
             for (std::string_view a : allowed)
                 list += (list.empty() ? "" : ", ") + std::string(a);
-            // A name is quoted only so far: a file may hold a member name of any length.
-            constexpr size_t kQuotedChars = 40;
-            const std::string& name = it.key();
-            const std::string quoted =
-                name.size() <= kQuotedChars ? name : name.substr(0, kQuotedChars) + "...";
-            Fail(fmt::format("unknown field \"{}\" (known: {})", quoted, list));
+            Fail(fmt::format("unknown field \"{}\" (known: {})", ContentError::Shortened(it.key()),
+                             list));
         }
     }
 }
