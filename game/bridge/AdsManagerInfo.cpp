@@ -31,6 +31,13 @@ void AdsManagerInfo::PlayAdsVideo(std::function<void()> onSuccessful) {
     engine::Log::Info("AdsManagerInfo: rewarded video requested; waiting for a completed view");
 }
 
+void AdsManagerInfo::AddInsertScreenAds(std::function<void()> onSuccessful) {
+    if (!isOpen)
+        return;
+    onRewardedSuccessful = std::move(onSuccessful);
+    engine::Log::Info("AdsManagerInfo: interstitial requested");
+}
+
 void AdsManagerInfo::ReceiveVideoReward() {
     // Cleared before it runs: the action may request the next video.
     std::function<void()> action = std::move(onRewardedSuccessful);

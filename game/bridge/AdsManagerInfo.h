@@ -5,8 +5,8 @@
 // one passed with the latest request, and runs it at most once when the native layer reports
 // a completed view; a newer request replaces a pending action for good.
 //
-// What exists so far is the request side of the rewarded video and its completion: the
-// request is logged, and the native layer's report of a completed view arrives as
+// What exists so far is the request side of the rewarded video and the interstitial and their
+// completion: each request is logged, and the native layer's report of a completed view arrives as
 // ReceiveVideoReward() (tests call it; scripted runs through the call
 // "AdsManagerInfo.ReceiveVideoReward"). The JSON commands to the native layer, the listener
 // and the messages it delivers, the start-up handshake and the server request, the other ad
@@ -32,6 +32,9 @@ public:
     // Asks the native layer for a rewarded video. `onSuccessful` runs once, on the main thread,
     // after the native layer reports a completed view; a closed bridge drops the request.
     void PlayAdsVideo(std::function<void()> onSuccessful);
+    // Asks the native layer for an interstitial. Like every ad request it replaces the pending
+    // action (a rewarded video still pending loses its reward); a closed bridge drops it.
+    void AddInsertScreenAds(std::function<void()> onSuccessful);
     // Runs the pending action, if any, and clears it. Main thread only.
     void ReceiveVideoReward();
 };
