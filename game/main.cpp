@@ -12,6 +12,7 @@
 #include "game/debug/GameDumpSections.h"
 #include "game/debug/TowerDump.h"
 #include "game/prefabs/GameContent.h"
+#include "game/scene/MenuSettings.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/Level.h"
 
@@ -43,6 +44,10 @@ struct Options {
     std::string screenshotFile;
     std::string recordFile;
     std::string assetsDir;
+    bool fps = false;
+    bool fpsGui = false;
+    bool debugCoins = false;
+    std::string packageId{MenuSettings::kDefaultPackageId};
 };
 
 // Runs without a frame count stop after this many frames while there is no window.
@@ -140,6 +145,11 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
         std::fprintf(stderr, "ringfall: %s\n", error.c_str());
         return false;
     }
+    MenuSettings& menus = engine.Service<MenuSettings>();
+    menus.fpsDisplay = options.fps;
+    menus.showFps = options.fpsGui;
+    menus.debugCoins = options.debugCoins;
+    menus.SetPackageId(options.packageId);  // checked when the flags were parsed
     SampleScene::Register(engine);
     RegisterGameDumpSections(engine);
     return true;
@@ -319,6 +329,14 @@ int main(int argc, char** argv) {
                    "beside the binary)")
         ->check(CheckNotEmpty)
         ->check(CLI::ExistingDirectory);
+    app.add_flag("--fps", options.fps, "Show the frame rate in a line at the bottom left");
+    app.add_flag("--fps-gui", options.fpsGui,
+                 "Show the frame time and rate in two lines at the top left (immediate-mode GUI)");
+    app.add_flag("--debug-coins", options.debugCoins,
+                 "Add a control to the start menu that grants 1000 coins");
+    app.add_option("--package-id", options.packageId,
+                   "Package identifier naming the game's store page (default org.ringfall.game)")
+        ->check([](const std::string& v) { return MenuSettings::CheckPackageId(v); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

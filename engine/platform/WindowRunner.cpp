@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/UriLauncher.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlEventTranslator.h"
 #include "engine/platform/SdlWindow.h"
@@ -257,6 +258,17 @@ bool WindowAvailable(std::string* reason) {
 }
 
 int RunWindowed(Engine& engine, const WindowOptions& options) {
+    // URIs the game opens go to the system while the window runs (one argument, no shell).
+    UriLauncher& uris = engine.Service<UriLauncher>();
+    uris.SetHandler([](const std::string& uri) {
+        Log::Infof("Window: opening '{}'", uri);
+        if (SDL_OpenURL(uri.c_str()) != 0)
+            Log::Warningf("Window: the system could not open '{}': {}", uri, SDL_GetError());
+    });
+    struct RecordOnlyAfterwards {
+        UriLauncher& uris;
+        ~RecordOnlyAfterwards() { uris.SetHandler({}); }
+    } restore{uris};
     SdlWindow window;
     std::optional<WindowGeometry> remembered = WindowGeometry::Load(options.dataDir);
     if (!window.Open(options, remembered))

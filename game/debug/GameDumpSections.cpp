@@ -3,6 +3,7 @@
 #include "engine/audio/AudioRecording.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/script/DebugRegistry.h"
+#include "game/debug/MenusDump.h"
 #include "game/debug/ObjectsDump.h"
 #include "game/debug/TowerDump.h"
 #include "game/prefabs/GameContent.h"
@@ -15,6 +16,9 @@
 void RegisterGameDumpSections(engine::Engine& engine) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection(
         "objects", [&engine] { return ObjectsDump::Describe(engine); });
+    // The menus, the settings fan-out, the rate prompt and the frame-rate overlays.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
+        "menus", [&engine] { return MenusDump::Describe(engine); });
     // Every sound started on the silent backend (headless and scripted runs), with its frame.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
         nlohmann::json sounds = nlohmann::json::array();

@@ -5,19 +5,21 @@
 #include "engine/ui/Ui.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/bridge/AdsManagerInfo.h"
+#include "game/scene/Controls.h"
+#include "game/scene/MenuBuilder.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/GameOverMenu.h"
-#include "game/ui/MainMenu.h"
 #include "game/ui/NewSkinMenu.h"
 #include "game/ui/NextLevelMenu.h"
-#include "game/ui/RateMenu.h"
 #include "game/ui/RestartButton.h"
-#include "game/ui/VIdeOAD.h"
 
 #include <string>
 
 namespace {
 
+using Controls::Bind;
+using Controls::Control;
+using Controls::RegisterCall;
 using engine::SceneObject;
 using UiKit::Element;
 using UiKit::Label;
@@ -32,58 +34,6 @@ const glm::vec4 kFailBackdrop{0.0f, 0.0f, 0.0f, 0.62f};
 const glm::vec4 kFinishBackdrop{0.02f, 0.05f, 0.15f, 0.45f};
 const glm::vec4 kReviveGreen{0.18f, 0.72f, 0.36f, 1.0f};
 const glm::vec4 kRestartOrange{0.96f, 0.55f, 0.16f, 1.0f};
-const glm::vec4 kCoinsBlue{0.2f, 0.5f, 0.95f, 1.0f};
-const glm::vec4 kHintStrip{0.0f, 0.0f, 0.0f, 0.4f};
-
-// A coloured control with a centred caption; `click` is bound to its click.
-engine::Button& Control(SceneObject& o, const char* caption, glm::vec4 color,
-                        std::function<void()> click) {
-    o.AddComponent<engine::Image>().color = color;
-    auto& button = o.AddComponent<engine::Button>(std::move(click));
-    Label(Panel("caption", o.GetTransform()), caption, 20, kWhite);
-    return button;
-}
-
-template <typename T>
-std::function<void()> Bind(T& component, void (T::*operation)()) {
-    engine::Ref<T> ref(&component);
-    return [ref, operation] {
-        if (T* c = ref.Get())
-            (c->*operation)();
-    };
-}
-
-// A scripted call of one parameterless operation of this scene's component.
-template <typename T>
-void RegisterCall(const char* name, const char* help, T& component, void (T::*operation)()) {
-    engine::Ref<T> ref(&component);
-    engine::Engine::Current().Service<engine::DebugRegistry>().RegisterCall(
-        name, help, [ref, operation](const nlohmann::json&) -> std::string {
-            T* c = ref.Get();
-            if (!c)
-                return "the scene has no such component";
-            (c->*operation)();
-            return {};
-        });
-}
-
-SceneObject& BuildStartMenu(engine::Transform& canvas) {
-    SceneObject& menu = Panel("menu", canvas);
-    menu.AddComponent<MainMenu>();
-    // The hint sits on a dark strip so it reads over the pale platforms; it catches no pointer,
-    // so a drag that starts on it still turns the tower.
-    SceneObject& hint = Element("hint", menu.GetTransform(), {0.5f, 0.0f}, {0, 140}, {240, 36});
-    auto& strip = hint.AddComponent<engine::Image>();
-    strip.color = kHintStrip;
-    strip.raycastTarget = false;
-    Label(Panel("caption", hint.GetTransform()), "左右滑动旋转高塔", 18, kWhite);
-    SceneObject& coins = Element("VIdeOAD", menu.GetTransform(), {0.5f, 0.0f}, {0, 80}, {220, 50});
-    VIdeOAD& grant = coins.AddComponent<VIdeOAD>();
-    Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));
-    RegisterCall("VIdeOAD.CoinsCallBack", "requests a rewarded video worth 100 coins", grant,
-                 &VIdeOAD::CoinsCallBack);
-    return menu;
-}
 
 SceneObject& BuildFinishMenu(engine::Transform& canvas) {
     SceneObject& screen = Panel("finishMenu", canvas);
@@ -137,11 +87,14 @@ ScreensBuilder::Screens ScreensBuilder::Build() {
     engine::Transform& canvas = canvasObject.GetTransform();
 
     Screens screens;
-    screens.menu = &BuildStartMenu(canvas);
+    const MenuBuilder::StartMenu start = MenuBuilder::BuildStartMenu(canvas);
+    screens.menu = start.menu;
+    screens.shopPanel = start.shopPanel;
     screens.finishMenu = &BuildFinishMenu(canvas);
     screens.GameOverMenu = &BuildFailureMenu(canvas);
-    // Active as built so their early set-ups register them; they hide themselves there.
+    // Active as built so its early set-up registers it; it hides itself there.
     Panel("NewSkinMenu", canvas).AddComponent<NewSkinMenu>();
-    Panel("RateMenu", canvas).AddComponent<RateMenu>();
+    MenuBuilder::BuildRatePrompt(canvas);
+    MenuBuilder::BuildOverlays(canvas);
     return screens;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The ad managers (the bridge AdsManagerInfo and the facade AdsAnaliticsManager) and the menus
 // and screens of the game scene, on a canvas of their own drawn over the HUD:
-//  - `menu`, the start menu (MainMenu), with the coins-for-a-video control `VIdeOAD`;
+//  - `menu`, the start menu (MainMenu) with its main, settings and shop panels (MenuBuilder);
 //  - `finishMenu`, the level-complete screen (NextLevelMenu), inactive, with `finishLabel`;
 //  - `GameOverMenu`, the failure screen (GameOverMenu), inactive, with the revive offer
 //    `video` holding the revive control `Revive`, and the restart control `RestartButton`;
-//  - the new-skin reveal and the rate prompt, which hide themselves at their early set-up.
+//  - the new-skin reveal and the rate prompt (MenuBuilder), which hide themselves at their
+//    early set-up, and the frame-rate overlays the menu settings ask for.
 // Every object a component field refers to is named after the field, every control after the
 // class or operation it triggers. The builder also registers the scripted calls of the
 // screens and makes scripted clicks land on the UI.
@@ -16,6 +17,7 @@ class ScreensBuilder {
 public:
     struct Screens {
         engine::SceneObject* menu = nullptr;          // the start menu
+        engine::SceneObject* shopPanel = nullptr;     // the skin shop's panel, inactive
         engine::SceneObject* finishMenu = nullptr;    // the level-complete screen
         engine::SceneObject* GameOverMenu = nullptr;  // the failure screen
     };
