@@ -124,17 +124,16 @@ SceneObject& SubButton(const char* name, engine::Transform& column, const char* 
 }
 
 void BuildMainPanel(SceneObject& mainPanel, MainMenu& controller,
-                    const std::shared_ptr<engine::Sprite>& disc,
-                    const std::shared_ptr<engine::Sprite>& rounded) {
+                    const std::shared_ptr<engine::Sprite>& disc) {
     engine::Transform& panel = mainPanel.GetTransform();
     // The hint sits on a dark strip so it reads over the pale platforms; it catches no pointer,
     // so a drag that starts on it still turns the tower.
     engine::Image& strip =
-        Picture("hint", panel, kBottom, {0.0f, 140.0f}, {240.0f, 36.0f}, rounded, kHintStrip);
+        Picture("hint", panel, kBottom, {0.0f, 140.0f}, {240.0f, 36.0f}, nullptr, kHintStrip);
     Label(Panel("caption", strip.GetTransform()), "左右滑动旋转高塔", 18, kWhite);
     SceneObject& coins = Element("VIdeOAD", panel, kBottom, {0.0f, 80.0f}, {220.0f, 50.0f});
     VIdeOAD& grant = coins.AddComponent<VIdeOAD>();
-    Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack), rounded);
+    Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));
     RegisterCall("VIdeOAD.CoinsCallBack", "requests a rewarded video worth 100 coins", grant,
                  &VIdeOAD::CoinsCallBack);
 
@@ -157,8 +156,8 @@ void BuildMainPanel(SceneObject& mainPanel, MainMenu& controller,
 
     if (engine::Engine::Current().Service<MenuSettings>().debugCoins) {
         SceneObject& debug =
-            Element("DebugCoins", panel, kTopRight, {-52.0f, -62.0f}, {88.0f, 34.0f});
-        Control(debug, "+1000 金币", kDebugRed, Bind(controller, &MainMenu::DebugCoins), rounded,
+            Element("DebugCoins", panel, kTopRight, {-50.0f, -112.0f}, {84.0f, 30.0f});
+        Control(debug, "+1000 金币", kDebugRed, Bind(controller, &MainMenu::DebugCoins), nullptr,
                 14);
     }
 }
@@ -169,40 +168,37 @@ void BuildSwitch(engine::Transform& card, float y, const char* titleName, const 
                  const char* onName,
                  const char* offName, MainMenu& controller, void (MainMenu::*switchOff)(),
                  void (MainMenu::*switchOn)(), engine::Ref<engine::SceneObject>& onField,
-                 engine::Ref<engine::SceneObject>& offField,
-                 const std::shared_ptr<engine::Sprite>& rounded) {
+                 engine::Ref<engine::SceneObject>& offField) {
     Label(Element(titleName, card, kCentre, {-60.0f, y}, {120.0f, 44.0f}), title, 22, kWhite);
     SceneObject& on = Element(onName, card, kCentre, {60.0f, y}, {96.0f, 44.0f});
-    Control(on, "开", kSwitchOn, Bind(controller, switchOff), rounded);
+    Control(on, "开", kSwitchOn, Bind(controller, switchOff));
     SceneObject& off = Element(offName, card, kCentre, {60.0f, y}, {96.0f, 44.0f});
-    Control(off, "关", kSwitchOff, Bind(controller, switchOn), rounded);
+    Control(off, "关", kSwitchOff, Bind(controller, switchOn));
     onField = &on;
     offField = &off;
 }
 
-void BuildSettingsPanel(SceneObject& settingsPanel, MainMenu& controller,
-                        const std::shared_ptr<engine::Sprite>& rounded) {
+void BuildSettingsPanel(SceneObject& settingsPanel, MainMenu& controller) {
     Backdrop(settingsPanel, kPanelBackdrop);
     engine::Image& card = Picture("settingsCard", settingsPanel.GetTransform(), kCentre,
-                                  {0.0f, 20.0f}, {290.0f, 320.0f}, rounded, kCard);
+                                  {0.0f, 20.0f}, {290.0f, 320.0f}, nullptr, kCard);
     engine::Transform& t = card.GetTransform();
     Label(Element("settingsTitle", t, kCentre, {0.0f, 120.0f}, {240.0f, 50.0f}), "设置", 30,
           kTitleGold);
     BuildSwitch(t, 45.0f, "soundTitle", "音效", "soundOn", "soundOff", controller, &MainMenu::SoundOff,
-                &MainMenu::SoundOn, controller.soundOn, controller.soundOff, rounded);
+                &MainMenu::SoundOn, controller.soundOn, controller.soundOff);
     BuildSwitch(t, -25.0f, "musicTitle", "音乐", "musicOn", "musicOff", controller, &MainMenu::MusicOff,
-                &MainMenu::MusicOn, controller.musicOn, controller.musicOff, rounded);
+                &MainMenu::MusicOn, controller.musicOn, controller.musicOff);
     SceneObject& back = Element("SettongsOff", t, kCentre, {0.0f, -110.0f}, {170.0f, 50.0f});
-    Control(back, "返回", kBackOrange, Bind(controller, &MainMenu::SettongsOff), rounded);
+    Control(back, "返回", kBackOrange, Bind(controller, &MainMenu::SettongsOff));
     settingsPanel.SetActive(false);
 }
 
-void BuildShopPanel(SceneObject& shopPanel, MainMenu& controller,
-                    const std::shared_ptr<engine::Sprite>& rounded) {
+void BuildShopPanel(SceneObject& shopPanel, MainMenu& controller) {
     Backdrop(shopPanel, kShopBackdrop);
     SceneObject& close =
         Element("HideShop", shopPanel.GetTransform(), kBottom, {0.0f, 56.0f}, {170.0f, 50.0f});
-    Control(close, "关闭", kBackOrange, Bind(controller, &MainMenu::HideShop), rounded);
+    Control(close, "关闭", kBackOrange, Bind(controller, &MainMenu::HideShop));
     shopPanel.SetActive(false);
 }
 
@@ -267,7 +263,6 @@ void RegisterRateCalls(RateMenu& prompt) {
 
 MenuBuilder::StartMenu MenuBuilder::BuildStartMenu(engine::Transform& canvas) {
     const auto disc = UiSprites::Disc();
-    const auto rounded = UiSprites::Rounded();
     SceneObject& menu = Panel("menu", canvas);
     MainMenu& controller = menu.AddComponent<MainMenu>();
     SceneObject& mainPanel = Panel("mainPanel", menu.GetTransform());
@@ -276,15 +271,14 @@ MenuBuilder::StartMenu MenuBuilder::BuildStartMenu(engine::Transform& canvas) {
     controller.mainPanel = &mainPanel;
     controller.settingsPanel = &settingsPanel;
     controller.shopPanel = &shopPanel;
-    BuildMainPanel(mainPanel, controller, disc, rounded);
-    BuildSettingsPanel(settingsPanel, controller, rounded);
-    BuildShopPanel(shopPanel, controller, rounded);
+    BuildMainPanel(mainPanel, controller, disc);
+    BuildSettingsPanel(settingsPanel, controller);
+    BuildShopPanel(shopPanel, controller);
     RegisterMainMenuCalls(controller);
     return {&menu, &shopPanel};
 }
 
 SceneObject& MenuBuilder::BuildRatePrompt(engine::Transform& canvas) {
-    const auto rounded = UiSprites::Rounded();
     const auto star = UiSprites::Star();
     // Active as built so its early set-up registers it; it hides itself there.
     SceneObject& screen = Panel("RateMenu", canvas);
@@ -293,7 +287,7 @@ SceneObject& MenuBuilder::BuildRatePrompt(engine::Transform& canvas) {
     prompt.packageIdentifier = engine::Engine::Current().Service<MenuSettings>().PackageId();
 
     engine::Image& card = Picture("rateCard", screen.GetTransform(), kCentre, {0.0f, 20.0f},
-                                  {310.0f, 260.0f}, rounded, kCard);
+                                  {310.0f, 260.0f}, nullptr, kCard);
     engine::Transform& t = card.GetTransform();
     SceneObject& title = Element("titleText", t, kCentre, {0.0f, 80.0f}, {280.0f, 50.0f});
     prompt.titleText = &Label(title, "喜欢这个游戏吗?", 26, kTitleGold);
@@ -320,10 +314,10 @@ SceneObject& MenuBuilder::BuildRatePrompt(engine::Transform& canvas) {
     }
 
     SceneObject& no = Element("No", t, kCentre, {-72.0f, -78.0f}, {124.0f, 48.0f});
-    Control(no, "以后再说", kSwitchOff, Bind(prompt, &RateMenu::No), rounded);
+    Control(no, "以后再说", kSwitchOff, Bind(prompt, &RateMenu::No));
     prompt.noText = no.GetComponentInChildren<engine::Text>();
     SceneObject& yes = Element("Yes", t, kCentre, {72.0f, -78.0f}, {124.0f, 48.0f});
-    Control(yes, "提交", kSwitchOn, Bind(prompt, &RateMenu::Yes), rounded);
+    Control(yes, "提交", kSwitchOn, Bind(prompt, &RateMenu::Yes));
     prompt.yesText = yes.GetComponentInChildren<engine::Text>();
     yes.SetActive(false);  // revealed once a star is chosen
     RegisterRateCalls(prompt);
