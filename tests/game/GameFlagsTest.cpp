@@ -1,5 +1,6 @@
 // The game's own flags of the ringfall binary: --level, --dump-tower, --assets (content and
-// sounds), and a content problem stopping the start.
+// sounds), the menus' --fps, --fps-gui, --debug-coins and --package-id, and a content problem
+// stopping the start.
 
 #include "tests/support/GameHarness.h"
 
@@ -114,7 +115,10 @@ TEST(GameFlagsTest, MalformedContentStopsWithOneLineAndExitCodeOne) {
 
 TEST(GameFlagsTest, BadGameFlagsGiveTheUsageLine) {
     testing_support::EngineHarness h;
-    for (const char* args : {"--level -1", "--level x", "--assets /no/such/dir"}) {
+    for (const char* args : {"--level -1", "--level x", "--assets /no/such/dir",
+                             // the store page's package: a dotted Java name only
+                             "--package-id ''", "--package-id org..game", "--package-id 9lives",
+                             "--package-id 'org.game;touch x'", "--package-id org.game/x"}) {
         SCOPED_TRACE(args);
         Result r =
             RunBinary(h, std::string("--headless --data-dir ") + h.TempDir().string() + " " + args);
@@ -163,5 +167,54 @@ TEST(GameFlagsTest, AssetsFlagTakesTheSoundsFromTheSameDirectory) {
         ASSERT_EQ(soundLines.size(), 1u) << r.err;
         EXPECT_NE(soundLines[0].find((assets / "sfx" / "jump.wav").string()), std::string::npos)
             << soundLines[0];
+    }
+}
+
+// The menus' flags in a scripted run: both overlays count, the debug coins control is there to
+// press, and a five-star rating records the configured store page without opening anything (a
+// scripted run has no system to hand it to).
+TEST(GameFlagsTest, MenuFlagsReachTheScriptedScene) {
+    testing_support::EngineHarness h;
+    const std::filesystem::path script = h.TempDir() / "menus.json";
+    std::ofstream(script) << R"({"seed": 2, "frameDt": 0.02, "frames": 60,
+        "store": {"intro": 1, "level": 3},
+        "events": [{"frame": 2, "click": "SettingsButton"},
+                   {"frame": 4, "click": "DebugCoins"},
+                   {"frame": 6, "call": "RateMenu.SetStars", "args": [9]},
+                   {"frame": 8, "call": "RateMenu.DebugOpen"},
+                   {"frame": 10, "click": "star5"}]})";
+    const std::string dump = (h.TempDir() / "state.json").string();
+    for (const bool flags : {true, false}) {
+        SCOPED_TRACE(flags);
+        Result r = RunBinary(h, "--script " + script.string() + " --dump-state " + dump +
+                                    (flags ? " --fps --fps-gui --debug-coins --package-id "
+                                             "com.example.tower"
+                                           : ""));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+        const nlohmann::json& menus = state["menus"];
+        EXPECT_EQ(menus["indicators"]["highlight"], true);
+        EXPECT_EQ(state["store"]["coins"], flags ? 1000 : 0);
+        EXPECT_EQ(state["store"]["rate"], 1);
+        EXPECT_EQ(menus["rate"]["urisOpened"],
+                  nlohmann::json::array({flags ? "market://details?id=com.example.tower"
+                                               : "market://details?id=org.ringfall.game"}));
+        EXPECT_EQ(menus["rate"]["open"], false);
+        if (flags) {
+            EXPECT_EQ(menus["fps"]["FPSDisplay"], "20.0 ms (50 fps)");
+            EXPECT_EQ(menus["fps"]["ShowFps"], "20 ms\n50 fps");
+        } else {
+            EXPECT_EQ(menus["fps"], nlohmann::json::object());
+        }
+        bool refused = false;
+        bool opened = false;
+        for (const auto& line : state["log"]) {
+            const std::string text = line.get<std::string>();
+            refused |= text == "script: frame 6: RateMenu.SetStars failed: expects one integer "
+                               "argument (the star count) from 1 to 5, got 9";
+            opened |= text.find("Window: opening") != std::string::npos;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(opened);
     }
 }
