@@ -62,7 +62,8 @@ Json SubButtons(const SettingsButton* fan) {
         Json entry = Json::object();
         entry["name"] = button->name;
         entry["active"] = button->ActiveSelf();
-        if (const auto* rect = dynamic_cast<const engine::RectTransform*>(&button->GetTransform())) {
+        if (const auto* rect =
+                dynamic_cast<const engine::RectTransform*>(&button->GetTransform())) {
             const glm::vec2 at = rect->AnchoredPosition();
             entry["position"] = {at.x, at.y};
         } else {

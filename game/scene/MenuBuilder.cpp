@@ -61,9 +61,8 @@ constexpr float kMenuButtonSize = 54.0f;
 constexpr float kSubButtonSize = 50.0f;
 
 // A picture that catches no pointer.
-engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 anchor,
-                       glm::vec2 at, glm::vec2 size, std::shared_ptr<engine::Sprite> sprite,
-                       glm::vec4 color) {
+engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 anchor, glm::vec2 at,
+                       glm::vec2 size, std::shared_ptr<engine::Sprite> sprite, glm::vec4 color) {
     SceneObject& o = Element(name, parent, anchor, at, size);
     auto& image = o.AddComponent<engine::Image>(std::move(sprite), color);
     image.raycastTarget = false;
@@ -96,10 +95,10 @@ engine::DebugRegistry& Registry() {
 SettingsButton& BuildSettingsButton(engine::Transform& column,
                                     const std::shared_ptr<engine::Sprite>& disc) {
     const glm::vec2 folded = SettingsButton::kFolded;
-    SceneObject& highlight = Picture("highlight", column, kTopLeft, folded,
-                                     {kMenuButtonSize + 10.0f, kMenuButtonSize + 10.0f}, disc,
-                                     kTitleGold)
-                                 .Owner();
+    SceneObject& highlight =
+        Picture("highlight", column, kTopLeft, folded,
+                {kMenuButtonSize + 10.0f, kMenuButtonSize + 10.0f}, disc, kTitleGold)
+            .Owner();
     SceneObject& button =
         Element("SettingsButton", column, kTopLeft, folded, {kMenuButtonSize, kMenuButtonSize});
     SettingsButton& fan = button.AddComponent<SettingsButton>();
@@ -117,8 +116,8 @@ SettingsButton& BuildSettingsButton(engine::Transform& column,
 SceneObject& SubButton(const char* name, engine::Transform& column, const char* caption,
                        glm::vec4 color, std::function<void()> click,
                        const std::shared_ptr<engine::Sprite>& disc) {
-    SceneObject& o = Element(name, column, kTopLeft, SettingsButton::kFolded,
-                             {kSubButtonSize, kSubButtonSize});
+    SceneObject& o =
+        Element(name, column, kTopLeft, SettingsButton::kFolded, {kSubButtonSize, kSubButtonSize});
     Control(o, caption, color, std::move(click), disc, 16);
     return o;
 }
@@ -151,8 +150,8 @@ void BuildMainPanel(SceneObject& mainPanel, MainMenu& controller,
                                    Bind(grant, &VIdeOAD::CoinsCallBack), disc);
     SettingsButton& fan = BuildSettingsButton(c, disc);
     fan.subButtons = {&settings, &shop, &video};
-    RegisterCall("SettingsButton.Toggle", "fans the settings sub-buttons out, or folds them",
-                 fan, &SettingsButton::Toggle);
+    RegisterCall("SettingsButton.Toggle", "fans the settings sub-buttons out, or folds them", fan,
+                 &SettingsButton::Toggle);
 
     if (engine::Engine::Current().Service<MenuSettings>().debugCoins) {
         SceneObject& debug =
@@ -165,9 +164,9 @@ void BuildMainPanel(SceneObject& mainPanel, MainMenu& controller,
 // A switch: the "on" control (shown while on, switching off) and the "off" control at the same
 // place; the menu shows one of the two.
 void BuildSwitch(engine::Transform& card, float y, const char* titleName, const char* title,
-                 const char* onName,
-                 const char* offName, MainMenu& controller, void (MainMenu::*switchOff)(),
-                 void (MainMenu::*switchOn)(), engine::Ref<engine::SceneObject>& onField,
+                 const char* onName, const char* offName, MainMenu& controller,
+                 void (MainMenu::*switchOff)(), void (MainMenu::*switchOn)(),
+                 engine::Ref<engine::SceneObject>& onField,
                  engine::Ref<engine::SceneObject>& offField) {
     Label(Element(titleName, card, kCentre, {-60.0f, y}, {120.0f, 44.0f}), title, 22, kWhite);
     SceneObject& on = Element(onName, card, kCentre, {60.0f, y}, {96.0f, 44.0f});
@@ -185,10 +184,10 @@ void BuildSettingsPanel(SceneObject& settingsPanel, MainMenu& controller) {
     engine::Transform& t = card.GetTransform();
     Label(Element("settingsTitle", t, kCentre, {0.0f, 120.0f}, {240.0f, 50.0f}), "设置", 30,
           kTitleGold);
-    BuildSwitch(t, 45.0f, "soundTitle", "音效", "soundOn", "soundOff", controller, &MainMenu::SoundOff,
-                &MainMenu::SoundOn, controller.soundOn, controller.soundOff);
-    BuildSwitch(t, -25.0f, "musicTitle", "音乐", "musicOn", "musicOff", controller, &MainMenu::MusicOff,
-                &MainMenu::MusicOn, controller.musicOn, controller.musicOff);
+    BuildSwitch(t, 45.0f, "soundTitle", "音效", "soundOn", "soundOff", controller,
+                &MainMenu::SoundOff, &MainMenu::SoundOn, controller.soundOn, controller.soundOff);
+    BuildSwitch(t, -25.0f, "musicTitle", "音乐", "musicOn", "musicOff", controller,
+                &MainMenu::MusicOff, &MainMenu::MusicOn, controller.musicOn, controller.musicOff);
     SceneObject& back = Element("SettongsOff", t, kCentre, {0.0f, -110.0f}, {170.0f, 50.0f});
     Control(back, "返回", kBackOrange, Bind(controller, &MainMenu::SettongsOff));
     settingsPanel.SetActive(false);
@@ -238,8 +237,7 @@ void RegisterRateCalls(RateMenu& prompt) {
     RegisterCall("RateMenu.No", "declines to rate", prompt, &RateMenu::No);
     RegisterCall("RateMenu.Hide", "hides the rate prompt", prompt, &RateMenu::Hide);
     RegisterCall("RateMenu.Show", "does nothing, as in play", prompt, &RateMenu::Show);
-    RegisterCall("RateMenu.UpdateData", "does nothing, as in play", prompt,
-                 &RateMenu::UpdateData);
+    RegisterCall("RateMenu.UpdateData", "does nothing, as in play", prompt, &RateMenu::UpdateData);
     RegisterCall("RateMenu.DebugOpen", "shows the rate prompt (debugging only)", prompt,
                  &RateMenu::DebugOpen);
     engine::Ref<RateMenu> ref(&prompt);
@@ -297,8 +295,8 @@ SceneObject& MenuBuilder::BuildRatePrompt(engine::Transform& canvas) {
     for (int i = 0; i < RateMenu::kStarCount; ++i) {
         const std::string slotName = fmt::format("star{}", i + 1);
         const std::string litName = fmt::format("starOn{}", i + 1);
-        SceneObject& slot = Element(slotName.c_str(), t, kCentre,
-                                    {kStarSpacing * (i - 2), 15.0f}, {kStarSize, kStarSize});
+        SceneObject& slot = Element(slotName.c_str(), t, kCentre, {kStarSpacing * (i - 2), 15.0f},
+                                    {kStarSize, kStarSize});
         slot.AddComponent<engine::Image>(star, kStarUnlit);
         engine::Ref<RateMenu> ref(&prompt);
         const int count = i + 1;

@@ -25,9 +25,9 @@ public:
 
 private:
     int frames = 0;
-    float timeNow = 0.0f;           // real time of the latest frame, seconds
-    float updateInterval = 0.25f;   // window length, seconds
-    float lastInterval = 0.0f;      // real time at which the window began, seconds
+    float timeNow = 0.0f;          // real time of the latest frame, seconds
+    float updateInterval = 0.25f;  // window length, seconds
+    float lastInterval = 0.0f;     // real time at which the window began, seconds
     float fps = 0.0f;
     std::string fpsText;
 };

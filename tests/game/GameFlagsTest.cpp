@@ -210,8 +210,9 @@ TEST(GameFlagsTest, MenuFlagsReachTheScriptedScene) {
         bool opened = false;
         for (const auto& line : state["log"]) {
             const std::string text = line.get<std::string>();
-            refused |= text == "script: frame 6: RateMenu.SetStars failed: expects one integer "
-                               "argument (the star count) from 1 to 5, got 9";
+            refused |= text ==
+                       "script: frame 6: RateMenu.SetStars failed: expects one integer "
+                       "argument (the star count) from 1 to 5, got 9";
             opened |= text.find("Window: opening") != std::string::npos;
         }
         EXPECT_TRUE(refused);

@@ -23,9 +23,9 @@ std::vector<std::string> KeysFor(const nlohmann::json& objects, const std::strin
     std::vector<std::string> keys;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
         const std::string& key = it.key();
-        if (key == name || (key.size() > name.size() &&
-                            key.compare(key.size() - name.size() - 1, std::string::npos,
-                                        "/" + name) == 0)) {
+        if (key == name ||
+            (key.size() > name.size() &&
+             key.compare(key.size() - name.size() - 1, std::string::npos, "/" + name) == 0)) {
             keys.push_back(key);
         }
     }

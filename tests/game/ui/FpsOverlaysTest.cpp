@@ -110,13 +110,12 @@ TEST(FpsOverlaysTest, TheTextsFollowFromTheirMeasures) {
         const char* text;
     };
     // ShowFps derives the milliseconds from the rate.
-    const Case gui[] = {
-        {60.0f, "16.6667 ms\n60 fps"},
-        {64.0f, "15.625 ms\n64 fps"},
-        {48.0f, "20.8333 ms\n48 fps"},
-        {12.5f, "80 ms\n12.5 fps"},
-        {0.0f, "100000000 ms\n0 fps"},  // no frame time at all: the rate's floor
-    };
+    const Case gui[] =
+        {
+            {60.0f, "16.6667 ms\n60 fps"}, {64.0f, "15.625 ms\n64 fps"},
+            {48.0f, "20.8333 ms\n48 fps"}, {12.5f, "80 ms\n12.5 fps"},
+            {0.0f, "100000000 ms\n0 fps"},  // no frame time at all: the rate's floor
+        };
     for (const Case& c : gui)
         EXPECT_EQ(ShowFps::Describe(c.fps), c.text) << c.fps;
 
@@ -149,9 +148,9 @@ TEST(NumberPatternTest, DecimalsAreRoundedAndTrimmedAsThePatternsSay) {
         {20.0, 0, 4, "20"},
         {0.00004, 0, 4, "0"},
         {0.00005, 0, 4, "0.0001"},  // halfway (as printed): away from zero
-        {9.99999, 0, 4, "10"},       // the carry reaches the whole part
+        {9.99999, 0, 4, "10"},      // the carry reaches the whole part
         {-2.5, 0, 0, "-3"},
-        {-0.00001, 0, 4, "0"},       // no sign on a zero
+        {-0.00001, 0, 4, "0"},  // no sign on a zero
         // "0.#" and "0."
         {59.95, 0, 1, "60"},  // 59.95 is stored just above: rounds up
         {0.25, 0, 1, "0.3"},  // exactly halfway: away from zero

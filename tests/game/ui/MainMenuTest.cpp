@@ -48,9 +48,9 @@ void Reload(GameHarness& h) {
 
 struct StoredCase {
     const char* what;
-    int32_t stored;  // kNever: the key was never written
-    bool on;         // how the set-up applies it
-    int32_t written; // what the store holds after the set-up
+    int32_t stored;   // kNever: the key was never written
+    bool on;          // how the set-up applies it
+    int32_t written;  // what the store holds after the set-up
 };
 
 TEST(MainMenuTest, TheSetUpAppliesTheStoredSettingsAndRewritesThem) {
@@ -247,8 +247,12 @@ TEST(MainMenuTest, ScriptedCallsRefuseBadArguments) {
         {"MainMenu.FunfairSkin", {"3"}, "expects one integer argument"},
         {"MainMenu.FunfairSkin", {1.5}, "expects one integer argument"},
         {"MainMenu.FunfairSkin", {1, 2}, "expects one integer argument"},
-        {"MainMenu.FunfairSkin", {-1}, "expects one integer argument (the skin index) from 0 to 19, got -1"},
-        {"MainMenu.FunfairSkin", {20}, "expects one integer argument (the skin index) from 0 to 19, got 20"},
+        {"MainMenu.FunfairSkin",
+         {-1},
+         "expects one integer argument (the skin index) from 0 to 19, got -1"},
+        {"MainMenu.FunfairSkin",
+         {20},
+         "expects one integer argument (the skin index) from 0 to 19, got 20"},
         {"MainMenu.FunfairSkin", {19}, ""},
         {"MainMenu.FunfairSkin", {0}, ""},
         {"MainMenu.SoundOff", {1}, "takes no arguments"},

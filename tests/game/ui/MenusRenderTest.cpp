@@ -101,7 +101,8 @@ TEST_F(MenusRenderTest, TheFannedOutSubButtonsStandBelowTheMenuButton) {
         const char* control;
         bool (*colour)(glm::vec3);
     };
-    const Case cases[] = {{"SettongsOn", Bluish}, {"ShowShop", Purplish}, {"CoinsCallBack", Bluish}};
+    const Case cases[] = {
+        {"SettongsOn", Bluish}, {"ShowShop", Purplish}, {"CoinsCallBack", Bluish}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         EXPECT_GT(p.Share(PixelRect(h.Object(c.control), 8), c.colour), 0.4);

@@ -112,8 +112,8 @@ TEST(RateMenuAnswersTest, OnlyAFiveStarRatingOpensTheStorePage) {
             at = end + 1;
         }
         EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::rate), c.rate);
-        EXPECT_EQ(Opened(h), c.storePage ? std::vector<std::string>{kStorePage}
-                                         : std::vector<std::string>{});
+        EXPECT_EQ(Opened(h),
+                  c.storePage ? std::vector<std::string>{kStorePage} : std::vector<std::string>{});
         EXPECT_FALSE(h.Object("RateMenu").ActiveSelf());
     }
 }
