@@ -44,11 +44,15 @@ void SettingsButton::Toggle() {
             engine::UiTweens::AnchoredPosition(*rect, FannedOut(static_cast<int>(i)),
                                                kSlideSeconds);
         } else {
+            // Hidden at the end only if still folded: a fan-out started during the slide back
+            // has shown it again and wants it to stay.
             engine::Ref<engine::SceneObject> hide(button);
+            engine::Ref<SettingsButton> self(this);
             engine::Tweens::NewSequence()
                 .Append(engine::UiTweens::AnchoredPosition(*rect, kFolded, kSlideSeconds))
-                .AppendCallback([hide] {
-                    if (engine::SceneObject* b = hide.Get())
+                .AppendCallback([hide, self] {
+                    engine::SceneObject* b = hide.Get();
+                    if (b && !(self && self->expanded))
                         b->SetActive(false);
                 })
                 .SetTarget(*button);

@@ -3,7 +3,9 @@
 // back behind it. Positions are anchored positions in UI units: folded, every sub-button sits at
 // (35, -35); fanned out, sub-button i slides to (35, -95 - 60 i) in 0.3 s with the default ease.
 // `highlight` follows the state at once; folding sub-buttons stay visible while they slide and
-// are hidden when they arrive. A toggle does not stop the slides of an earlier one.
+// are hidden when they arrive. A toggle does not stop the slides of an earlier one: the later
+// slide wins where two overlap, and a sub-button whose fold was overtaken by a new fan-out is
+// not hidden at that fold's end.
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"

@@ -96,6 +96,42 @@ TEST_F(SettingsButtonTest, FoldingSlidesBackAndHidesOnlyAtTheEnd) {
     }
 }
 
+// Toggling again within 0.3 s: the later slide wins, and a fold overtaken by a fan-out does
+// not hide the sub-buttons the fan-out brought out.
+TEST(SettingsButtonToggleTest, TogglingAgainDuringASlideEndsInTheLatestState) {
+    struct Case {
+        const char* what;
+        int toggles;   // one every 0.1 s, from folded
+        bool expanded;
+    };
+    const Case cases[] = {
+        {"out, then back during the slide", 2, false},
+        {"out, back, and out again during the fold", 3, true},
+        {"four quick toggles", 4, false},
+    };
+    const float fannedY[] = {-95.0f, -155.0f, -215.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness g;
+        g.StartAtLevel(2);
+        g.LoadGame();
+        SettingsButton& fan = Fan(g);
+        for (int i = 0; i < c.toggles; ++i) {
+            fan.Toggle();
+            g.RunFrames(5, kDt);
+        }
+        g.RunFrames(25, kDt);  // every slide and every fold's end has passed
+        EXPECT_EQ(fan.Expanded(), c.expanded);
+        EXPECT_EQ(Shown(g, "highlight"), c.expanded);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(kSubButtons[i]);
+            EXPECT_EQ(Shown(g, kSubButtons[i]), c.expanded);
+            EXPECT_EQ(At(g, kSubButtons[i]),
+                      c.expanded ? glm::vec2(35.0f, fannedY[i]) : glm::vec2(35.0f, -35.0f));
+        }
+    }
+}
+
 TEST_F(SettingsButtonTest, TheHighlightChangesInTheCallBeforeAnyTweenRuns) {
     SettingsButton& fan = Fan(h);
     fan.Toggle();
