@@ -17,8 +17,7 @@ void RegisterGameDumpSections(engine::Engine& engine) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection(
         "objects", [&engine] { return ObjectsDump::Describe(engine); });
     // The menus, the settings fan-out, the rate prompt and the frame-rate overlays.
-    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
-        "menus", [&engine] { return MenusDump::Describe(engine); });
+    MenusDump::Register(engine);
     // Every sound started on the silent backend (headless and scripted runs), with its frame.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
         nlohmann::json sounds = nlohmann::json::array();

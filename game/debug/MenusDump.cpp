@@ -1,6 +1,7 @@
 #include "game/debug/MenusDump.h"
 
 #include "engine/core/UriLauncher.h"
+#include "engine/script/DebugRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/MainMenu.h"
@@ -123,6 +124,11 @@ Json Describe(engine::Engine& engine) {
     Json section = Json::object();
     AddTo(engine, section);
     return section;
+}
+
+void Register(engine::Engine& engine) {
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection(
+        "menus", [&engine] { return Describe(engine); });
 }
 
 }  // namespace MenusDump

@@ -7,7 +7,8 @@
 //   "rate"       {"open","starsShown":[b x5],"confirmShown","starsCount","urisOpened":[...]};
 //   "fps"        {"FPSDisplay": text, "ShowFps": text}: each overlay the scene has.
 // Every active flag is the object's own, whatever its parents are. A member whose component or
-// field is missing is null. Other files add their members to the same object (AddTo).
+// field is missing is null. Other files add their members to the same object: the registered
+// section is Describe(), to which each adds its own with an AddTo of its own.
 
 #include "engine/core/Engine.h"
 
@@ -15,6 +16,9 @@
 
 namespace MenusDump {
 
+// Registers the "menus" section on the engine's debug registry; it reads the scene when a dump
+// is written.
+void Register(engine::Engine& engine);
 // Adds the members above to `section`.
 void AddTo(engine::Engine& engine, nlohmann::json& section);
 // The section as AddTo fills an empty object.
