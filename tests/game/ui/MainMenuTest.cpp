@@ -172,6 +172,38 @@ TEST(MainMenuTest, PanelsSwitchLogAndAskForAnInterstitial) {
     }
 }
 
+// The scene's wiring: each control reaches its operation, and only what is on screen can be
+// pressed (a panel's backdrop covers the main panel's controls).
+TEST(MainMenuTest, TheMenuControlsOpenAndCloseTheirPanels) {
+    struct Step {
+        const char* control;
+        bool pressed;
+        bool main, settings, shop;
+    };
+    const Step steps[] = {
+        {"SettongsOn", false, true, false, false},  // folded behind the menu button
+        {"SettingsButton", true, true, false, false},
+        {"SettongsOn", true, false, true, false},
+        {"VIdeOAD", false, false, true, false},  // the main panel is hidden
+        {"SettongsOff", true, true, false, false},
+        {"ShowShop", true, true, false, true},
+        {"SettingsButton", false, true, false, true},  // under the shop's backdrop
+        {"HideShop", true, true, false, false},
+    };
+    GameHarness h;
+    h.StartAtLevel(2);
+    h.LoadGame();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.control);
+        EXPECT_EQ(h.Click(s.control, kDt), s.pressed);
+        h.RunFrames(15, kDt);  // slides end between steps
+        EXPECT_EQ(h.Object("mainPanel").ActiveSelf(), s.main);
+        EXPECT_EQ(h.Object("settingsPanel").ActiveSelf(), s.settings);
+        EXPECT_EQ(h.Object("shopPanel").ActiveSelf(), s.shop);
+    }
+    EXPECT_TRUE(h.Object("menu").ActiveSelf()) << "no press turned the tower";
+}
+
 TEST(MainMenuTest, OpeningTheSettingsOrTheShopDropsAPendingVideoReward) {
     const char* openers[] = {"MainMenu.SettongsOn", "MainMenu.ShowShop"};
     for (const char* opener : openers) {
