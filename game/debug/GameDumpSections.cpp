@@ -3,6 +3,7 @@
 #include "engine/audio/AudioRecording.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/script/DebugRegistry.h"
+#include "game/debug/MenusDump.h"
 #include "game/debug/ObjectsDump.h"
 #include "game/debug/TowerDump.h"
 #include "game/prefabs/GameContent.h"
@@ -39,4 +40,6 @@ void RegisterGameDumpSections(engine::Engine& engine) {
                 return nullptr;
             return nlohmann::json::parse(TowerDump::Section(*level).dump());
         });
+    // The shop and the new-skin reveal.
+    MenusDump::Register(engine);
 }

@@ -2,6 +2,7 @@
 // The game's sections of the state dump (scripted runs, --dump-state):
 //   "objects"  every object a component field refers to (ObjectsDump);
 //   "sounds"   every sound started on the silent backend, with its frame;
+//   "menus"    the skin shop and the new-skin reveal (MenusDump);
 //   "tower"    where play stands and the tower as --dump-tower prints it (TowerDump).
 // Register them once per engine, after the content is loaded; each reads the scene when the dump
 // is written.

@@ -5,10 +5,12 @@
 #include "engine/ui/Ui.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/bridge/AdsManagerInfo.h"
+#include "game/prefabs/GameContent.h"
+#include "game/scene/RevealBuilder.h"
+#include "game/scene/ShopBuilder.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/GameOverMenu.h"
 #include "game/ui/MainMenu.h"
-#include "game/ui/NewSkinMenu.h"
 #include "game/ui/NextLevelMenu.h"
 #include "game/ui/RateMenu.h"
 #include "game/ui/RestartButton.h"
@@ -82,6 +84,10 @@ SceneObject& BuildStartMenu(engine::Transform& canvas) {
     Control(coins, "看视频 +100 金币", kCoinsBlue, Bind(grant, &VIdeOAD::CoinsCallBack));
     RegisterCall("VIdeOAD.CoinsCallBack", "requests a rewarded video worth 100 coins", grant,
                  &VIdeOAD::CoinsCallBack);
+    // Shop panel: built with the start menu
+    SceneObject& shopPanel = Panel("shopPanel", menu.GetTransform());
+    shopPanel.SetActive(false);
+    ShopBuilder::Build(shopPanel, GameContent::Current());
     return menu;
 }
 
@@ -141,7 +147,7 @@ ScreensBuilder::Screens ScreensBuilder::Build() {
     screens.finishMenu = &BuildFinishMenu(canvas);
     screens.GameOverMenu = &BuildFailureMenu(canvas);
     // Active as built so their early set-ups register them; they hide themselves there.
-    Panel("NewSkinMenu", canvas).AddComponent<NewSkinMenu>();
+    RevealBuilder::Build(canvas, GameContent::Current());
     Panel("RateMenu", canvas).AddComponent<RateMenu>();
     return screens;
 }
