@@ -20,7 +20,7 @@ const glm::vec3 kModelEuler{-90.0f, 0.0f, 90.0f};
 constexpr float kThreeQuarterDegrees = 25.0f;
 constexpr float kFieldOfView = 30.0f;    // degrees
 constexpr float kElevationDegrees = 15.0f;
-constexpr float kMargin = 1.15f;         // room around the model's bounding sphere
+constexpr float kMargin = 1.2f;  // room around the model's largest extent
 // Where the studio stands: far from anything of the scene, which its camera does not draw.
 const glm::vec3 kStudio{0.0f, 5000.0f, 0.0f};
 
@@ -107,7 +107,10 @@ bool SkinIcons::Paint() {
         // Frame the model's bounding sphere, seen a little from above.
         const engine::Bounds box = mesh->GetBounds().Transformed(glm::mat4_cast(turn));
         const glm::vec3 centre = kStudio + box.Center();
-        const float radius = std::max(0.5f * glm::length(box.Size()), 0.01f);
+        // The largest extent frames the model: the bounding sphere of a box or a cone would
+        // leave the picture mostly empty.
+        const glm::vec3 size = box.Size();
+        const float radius = std::max(0.5f * std::max({size.x, size.y, size.z}), 0.01f);
         const float distance = kMargin * radius / std::sin(glm::radians(kFieldOfView * 0.5f));
         const glm::vec3 back = engine::rotation::Euler({kElevationDegrees, 0.0f, 0.0f}) *
                                glm::vec3(0.0f, 0.0f, -1.0f);
