@@ -18,7 +18,7 @@ namespace {
 // studio camera (the hero wears them the same way), a little turned for a three-quarter view.
 const glm::vec3 kModelEuler{-90.0f, 0.0f, 90.0f};
 constexpr float kThreeQuarterDegrees = 25.0f;
-constexpr float kFieldOfView = 30.0f;    // degrees
+constexpr float kFieldOfView = 30.0f;  // degrees
 constexpr float kElevationDegrees = 15.0f;
 constexpr float kMargin = 1.2f;  // room around the model's largest extent
 // Where the studio stands: far from anything of the scene, which its camera does not draw.
@@ -95,8 +95,8 @@ bool SkinIcons::Paint() {
     camera.farClipPlane = 100.0f;
     camera.backgroundColor = glm::vec4(0.0f);
     auto small = std::make_shared<engine::RenderTexture>(iconPixels, iconPixels, "skin icon");
-    auto large = std::make_shared<engine::RenderTexture>(bigIconPixels, bigIconPixels,
-                                                         "skin big icon");
+    auto large =
+        std::make_shared<engine::RenderTexture>(bigIconPixels, bigIconPixels, "skin big icon");
 
     for (size_t i = 0; i < skins.mesh.size() && i < skins.icon.size(); ++i) {
         const auto& mesh = skins.mesh[i];
@@ -112,10 +112,10 @@ bool SkinIcons::Paint() {
         const glm::vec3 size = box.Size();
         const float radius = std::max(0.5f * std::max({size.x, size.y, size.z}), 0.01f);
         const float distance = kMargin * radius / std::sin(glm::radians(kFieldOfView * 0.5f));
-        const glm::vec3 back = engine::rotation::Euler({kElevationDegrees, 0.0f, 0.0f}) *
-                               glm::vec3(0.0f, 0.0f, -1.0f);
-        lens.GetTransform().SetPositionAndRotation(
-            centre + back * distance, engine::rotation::LookRotation(-back));
+        const glm::vec3 back =
+            engine::rotation::Euler({kElevationDegrees, 0.0f, 0.0f}) * glm::vec3(0.0f, 0.0f, -1.0f);
+        lens.GetTransform().SetPositionAndRotation(centre + back * distance,
+                                                   engine::rotation::LookRotation(-back));
 
         camera.targetTexture = small;
         renderer->RenderCamera(camera);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,8 @@ constexpr glm::vec2 kSelectorSize{58.0f, 58.0f};
 constexpr float kGridCentreX = 2.5f;
 
 engine::Image& Picture(SceneObject& o, std::shared_ptr<engine::Texture> texture, glm::vec4 tint) {
-    auto& image = o.AddComponent<engine::Image>(engine::Sprite::Create(texture, texture->name), tint);
+    auto& image =
+        o.AddComponent<engine::Image>(engine::Sprite::Create(texture, texture->name), tint);
     image.raycastTarget = false;
     return image;
 }
@@ -115,8 +117,8 @@ void RegisterShopCalls(MarketMenu& shop) {
     constexpr int firstLevel = MarketMenu::firstLevelSkin;
     constexpr int lastLevel = MarketMenu::skinCount - 1;
     RegisterIndexCall("SkinButtonCoins.Purchase",
-                      "[index 0..11]: presses the coin-skin button: wears, or buys and wears",
-                      shop, 0, lastCoin, [](MarketMenu&, SceneObject& button, int) {
+                      "[index 0..11]: presses the coin-skin button: wears, or buys and wears", shop,
+                      0, lastCoin, [](MarketMenu&, SceneObject& button, int) {
                           button.GetComponent<SkinButtonCoins>()->Purchase();
                       });
     RegisterIndexCall("SkinButtonLevels.Purchase",
@@ -124,15 +126,13 @@ void RegisterShopCalls(MarketMenu& shop) {
                       firstLevel, lastLevel, [](MarketMenu&, SceneObject& button, int) {
                           button.GetComponent<SkinButtonLevels>()->Purchase();
                       });
-    RegisterIndexCall("MarketMenu.UpdateCoinData",
-                      "[index 0..11]: refreshes the coin-skin button from the store", shop, 0,
-                      lastCoin, [](MarketMenu& m, SceneObject& button, int index) {
-                          m.UpdateCoinData(button, index);
-                      });
+    RegisterIndexCall(
+        "MarketMenu.UpdateCoinData", "[index 0..11]: refreshes the coin-skin button from the store",
+        shop, 0, lastCoin,
+        [](MarketMenu& m, SceneObject& button, int index) { m.UpdateCoinData(button, index); });
     RegisterIndexCall("MarketMenu.UpdateLevelData",
-                      "[index 12..19]: refreshes the level-skin button from the hero's level",
-                      shop, firstLevel, lastLevel,
-                      [](MarketMenu& m, SceneObject& button, int index) {
+                      "[index 12..19]: refreshes the level-skin button from the hero's level", shop,
+                      firstLevel, lastLevel, [](MarketMenu& m, SceneObject& button, int index) {
                           m.UpdateLevelData(button, index);
                       });
 }
@@ -141,6 +141,8 @@ void RegisterShopCalls(MarketMenu& shop) {
 
 MarketMenu& ShopBuilder::Build(SceneObject& shopPanel, GameContent& content) {
     engine::Transform& panel = shopPanel.GetTransform();
+    // Controls the panel already has (its close control) stay on top of the shop's content.
+    const size_t before = panel.ChildCount();
     auto& backdrop = shopPanel.AddComponent<engine::Image>();
     backdrop.color = kBackdrop;
     MarketMenu& shop = shopPanel.AddComponent<MarketMenu>();
@@ -150,10 +152,10 @@ MarketMenu& ShopBuilder::Build(SceneObject& shopPanel, GameContent& content) {
           kTitleGold);
     SceneObject& board = Element("board", panel, {0.5f, 0.5f}, {kGridCentreX, 22}, {244, 360});
     board.AddComponent<engine::Image>().color = kBoard;
-    Label(Element("coinSkins", panel, {0.5f, 0.5f}, {kGridCentreX, 180}, {220, 24}), "金币购买",
+    Label(Element("coinSkins", panel, {0.5f, 0.5f}, {kGridCentreX, 180}, {220, 24}), "金币购买", 16,
+          kHeading);
+    Label(Element("levelSkins", panel, {0.5f, 0.5f}, {kGridCentreX, -17}, {220, 24}), "通关解锁",
           16, kHeading);
-    Label(Element("levelSkins", panel, {0.5f, 0.5f}, {kGridCentreX, -17}, {220, 24}),
-          "通关解锁", 16, kHeading);
 
     SceneObject& tabRoot = Element("tabRoot", panel, {0.5f, 0.5f}, {0, 0}, {0, 0});
     shop.tabRoot = &tabRoot.GetTransform();
@@ -169,11 +171,14 @@ MarketMenu& ShopBuilder::Build(SceneObject& shopPanel, GameContent& content) {
     holder.SetActive(false);
     auto coin = UiPictures::Disc(32, kCoinGold, "coin symbol");
     auto level = UiPictures::Disc(32, kLevelBlue, "level symbol");
-    shop.skinCoinTemplate =
-        &ButtonTemplate<SkinButtonCoins>("SkinButtonCoins", holder.GetTransform(), "coin", coin,
-                                         nullptr);
+    shop.skinCoinTemplate = &ButtonTemplate<SkinButtonCoins>(
+        "SkinButtonCoins", holder.GetTransform(), "coin", coin, nullptr);
     shop.skinLevelTemplate = &ButtonTemplate<SkinButtonLevels>(
         "SkinButtonLevels", holder.GetTransform(), "level", level, "关");
+    std::vector<engine::Transform*> built(panel.Children().begin() + static_cast<long>(before),
+                                          panel.Children().end());
+    for (size_t i = 0; i < built.size(); ++i)
+        built[i]->SetSiblingIndex(i);
     RegisterShopCalls(shop);
     return shop;
 }

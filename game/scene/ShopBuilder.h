@@ -4,6 +4,8 @@
 // holding the `selector` frame and, once the shop first opens, the twenty buttons, and the two
 // button templates (inactive) with their "icon", "current" and "coin" or "level" children.
 // MarketMenu goes on the panel itself, so the panel's own active flag is the shop's "open".
+// The content goes below any children the panel already has (its close control), so those
+// stay drawn on top and take the pointer first.
 //
 // Build also registers the shop's scripted calls, each with its skin index as the one argument:
 //   SkinButtonCoins.Purchase [0..11], SkinButtonLevels.Purchase [12..19],

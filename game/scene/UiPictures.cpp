@@ -18,8 +18,10 @@ std::shared_ptr<engine::Texture> Paint(int pixels, std::string name, Shade shade
     std::vector<uint8_t>& px = t->MutablePixels();
     for (int y = 0; y < pixels; ++y) {
         for (int x = 0; x < pixels; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(pixels) * 2.0f - 1.0f;
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(pixels) * 2.0f - 1.0f;
+            const float u =
+                (static_cast<float>(x) + 0.5f) / static_cast<float>(pixels) * 2.0f - 1.0f;
+            const float v =
+                (static_cast<float>(y) + 0.5f) / static_cast<float>(pixels) * 2.0f - 1.0f;
             const glm::vec4 c = shade(u, v);
             uint8_t* p = &px[(static_cast<size_t>(y) * pixels + x) * 4];
             p[0] = Byte(c.r);
@@ -43,8 +45,7 @@ std::shared_ptr<engine::Texture> Disc(int pixels, glm::vec4 color, std::string n
     });
 }
 
-std::shared_ptr<engine::Texture> Sunburst(int pixels, glm::vec4 color, int rays,
-                                          std::string name) {
+std::shared_ptr<engine::Texture> Sunburst(int pixels, glm::vec4 color, int rays, std::string name) {
     return Paint(pixels, std::move(name), [&](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
         const float fade = std::clamp(1.0f - r, 0.0f, 1.0f);

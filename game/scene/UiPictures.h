@@ -15,7 +15,6 @@ namespace UiPictures {
 // A filled disc with a soft one-pixel rim, lighter towards the top.
 std::shared_ptr<engine::Texture> Disc(int pixels, glm::vec4 color, std::string name);
 // `rays` soft rays around a bright centre, fading out towards the edge.
-std::shared_ptr<engine::Texture> Sunburst(int pixels, glm::vec4 color, int rays,
-                                          std::string name);
+std::shared_ptr<engine::Texture> Sunburst(int pixels, glm::vec4 color, int rays, std::string name);
 
 }  // namespace UiPictures

@@ -54,14 +54,16 @@ void MarketMenu::SetUp() {
     engine::SceneObject* coinTemplate = skinCoinTemplate.Get();
     engine::SceneObject* levelTemplate = skinLevelTemplate.Get();
     if (!coinTemplate || !levelTemplate || !tabRoot || !gameConfig) {
-        engine::Log::Errorf("MarketMenu: the shop lacks its templates, tabRoot or skin table; "
-                            "no buttons built");
+        engine::Log::Errorf(
+            "MarketMenu: the shop lacks its templates, tabRoot or skin table; "
+            "no buttons built");
         return;
     }
     if (gameConfig->skins.price.size() < static_cast<size_t>(skinCount)) {
-        engine::Log::Errorf("MarketMenu: the skin table has {} prices, the shop needs {}; no "
-                            "buttons built",
-                            gameConfig->skins.price.size(), skinCount);
+        engine::Log::Errorf(
+            "MarketMenu: the skin table has {} prices, the shop needs {}; no "
+            "buttons built",
+            gameConfig->skins.price.size(), skinCount);
         return;
     }
     const int worn = WornSkin();

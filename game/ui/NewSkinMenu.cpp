@@ -1,8 +1,8 @@
 #include "game/ui/NewSkinMenu.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
@@ -19,8 +19,9 @@ void NewSkinMenu::EarlySetUp() {
 
 void NewSkinMenu::FrameUpdate() {
     if (engine::Image* g = glow.Get()) {
-        g->GetTransform().Rotate(glm::vec3(0.0f, 0.0f, glowDegreesPerSecond * engine::Time::DeltaTime()),
-                                 engine::Space::World);
+        g->GetTransform().Rotate(
+            glm::vec3(0.0f, 0.0f, glowDegreesPerSecond * engine::Time::DeltaTime()),
+            engine::Space::World);
     }
 }
 

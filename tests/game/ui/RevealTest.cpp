@@ -50,16 +50,16 @@ protected:
 };
 
 struct GlowCase {
-    double seconds;  // after Show
+    double seconds;   // after Show
     float low, high;  // the glow's scale lies in [low, high]
 };
 
 TEST_F(RevealTest, TheGlowWaitsATenthOfASecondThenGrowsForThreeTenths) {
     Reveal().Show(4);
     const GlowCase cases[] = {
-        {0.0, 0.0f, 0.0f},  {0.05, 0.0f, 0.0f}, {0.1, 0.0f, 0.0f},  // the pause
-        {0.25, 0.2f, 0.95f},                                        // growing
-        {0.4, 1.0f, 1.0f},  {0.6, 1.0f, 1.0f},                      // full size, and stays
+        {0.0, 0.0f, 0.0f},   {0.05, 0.0f, 0.0f}, {0.1, 0.0f, 0.0f},  // the pause
+        {0.25, 0.2f, 0.95f},                                         // growing
+        {0.4, 1.0f, 1.0f},   {0.6, 1.0f, 1.0f},                      // full size, and stays
     };
     constexpr double dt = 0.01;
     double t = 0;

@@ -79,8 +79,8 @@ protected:
     }
     // The upper part of a button's icon, clear of the price and the symbol below it.
     static glm::ivec4 IconTop(int index) {
-        glm::ivec4 r = PixelRect(
-            MarketMenu::instance->Button(index)->GetTransform().Find("icon")->Owner());
+        glm::ivec4 r =
+            PixelRect(MarketMenu::instance->Button(index)->GetTransform().Find("icon")->Owner());
         r.y += (r.w - r.y) * 2 / 5;
         return r;
     }
@@ -123,9 +123,10 @@ TEST_F(ShopRenderTest, TheRevealDropsTheLargeIconOntoTheGlow) {
     Pixels rest = Frame("reveal_at_rest.png");
     engine::SceneObject& icon = NewSkinMenu::instance->icon->Owner();
     // Skin 3 is green: its lit faces stay green, over the gold glow and the dark backdrop.
-    EXPECT_GT(rest.Share(PixelRect(icon), [](glm::vec3 c) {
-        return c.g > c.r + 0.12f && c.g > c.b + 0.12f;
-    }), 0.2) << "the large icon shows skin 3";
+    EXPECT_GT(rest.Share(PixelRect(icon),
+                         [](glm::vec3 c) { return c.g > c.r + 0.12f && c.g > c.b + 0.12f; }),
+              0.2)
+        << "the large icon shows skin 3";
 }
 
 // The pictures of every skin: the icon is not empty, its grey version has the same shape but

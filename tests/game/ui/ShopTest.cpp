@@ -6,8 +6,10 @@
 
 #include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Ui.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/Player.h"
+#include "game/scene/ShopBuilder.h"
 #include "game/ui/NewSkinMenu.h"
 #include "game/ui/SkinButtonCoins.h"
 #include "game/ui/SkinButtonLevels.h"
@@ -61,10 +63,19 @@ TEST(MarketMenuTest, ButtonsSitOnTheGridWithTheWiderGapBeforeTheLevelRows) {
     h.LoadGame();
     OpenShop(h);
     const PlaceCase cases[] = {
-        {0, {-80, 135}},  {1, {-25, 135}}, {2, {30, 135}},    {3, {85, 135}},
-        {4, {-80, 80}},   {7, {85, 80}},   {8, {-80, 25}},    {11, {85, 25}},
+        {0, {-80, 135}},
+        {1, {-25, 135}},
+        {2, {30, 135}},
+        {3, {85, 135}},
+        {4, {-80, 80}},
+        {7, {85, 80}},
+        {8, {-80, 25}},
+        {11, {85, 25}},
         // 85 units below the last coin row, then 55 again
-        {12, {-80, -60}}, {13, {-25, -60}}, {15, {85, -60}}, {16, {-80, -115}},
+        {12, {-80, -60}},
+        {13, {-25, -60}},
+        {15, {85, -60}},
+        {16, {-80, -115}},
         {19, {85, -115}},
     };
     for (const PlaceCase& c : cases) {
@@ -310,8 +321,7 @@ TEST(ShopCallsTest, ScriptedCallsPressButtonsAndRefuseWhatTheyCannotDo) {
         h.LoadGame();
         if (c.openFirst)
             OpenShop(h);
-        const std::string why =
-            h.Engine().Service<engine::DebugRegistry>().Invoke(c.call, c.args);
+        const std::string why = h.Engine().Service<engine::DebugRegistry>().Invoke(c.call, c.args);
         if (c.refusal.empty()) {
             EXPECT_EQ(why, "");
         } else {
@@ -334,6 +344,37 @@ TEST(ShopCallsTest, ACoinPurchaseCallBuysThatSkin) {
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::skin), 12);
     ASSERT_EQ(registry.Invoke("SkinButtonLevels.Purchase", {13}), "") << "locked: no change";
     EXPECT_EQ(engine::Prefs::GetInt(StoreKeys::skin), 12);
+}
+
+// The main menu's shop panel comes with its own close control; the shop's content must not
+// cover it.
+TEST(ShopBuilderTest, AControlThePanelAlreadyHasStaysOnTopOfTheShop) {
+    ShopHarness h;
+    h.StartAtLevel(1);
+    h.LoadGame();
+    h.Object("shopPanel").SetActive(false);
+    engine::SceneObject& panel =
+        engine::CreateUiObject("otherShopPanel", &h.Object("menu").GetTransform());
+    auto& rect = panel.GetTransformAs<engine::RectTransform>();
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    panel.SetActive(false);
+    engine::SceneObject& close = engine::CreateUiObject("closeOverBoard", &panel.GetTransform());
+    auto& closeRect = close.GetTransformAs<engine::RectTransform>();
+    closeRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    closeRect.SetSizeDelta({60.0f, 60.0f});
+    closeRect.SetAnchoredPosition({0.0f, 100.0f});  // over the board and the buttons
+    close.AddComponent<engine::Image>();
+    bool closed = false;
+    close.AddComponent<engine::Button>([&closed] { closed = true; });
+
+    ShopBuilder::Build(panel, h.Content());
+    EXPECT_EQ(&panel.GetTransform().GetChild(panel.GetTransform().ChildCount() - 1),
+              &close.GetTransform());
+    panel.SetActive(true);
+    h.RunFrames(1, kDt);
+    ASSERT_TRUE(h.Click("closeOverBoard"));
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace
