@@ -115,13 +115,15 @@ TEST_F(ShopRenderTest, TheRevealDropsTheLargeIconOntoTheGlow) {
     h.LoadGame();
     Frame();
     NewSkinMenu::instance->Show(3);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         Frame();
-    Frame("reveal_mid_drop.png");
+    Frame("reveal_mid_drop.png");  // 0.08 s in: a quarter of the screen to go
+    engine::SceneObject& icon = NewSkinMenu::instance->icon->Owner();
+    EXPECT_GT(icon.GetTransformAs<engine::RectTransform>().AnchoredPosition().y, 150.0f)
+        << "still high above its place";
     for (int i = 0; i < 40; ++i)
         Frame();
     Pixels rest = Frame("reveal_at_rest.png");
-    engine::SceneObject& icon = NewSkinMenu::instance->icon->Owner();
     // Skin 3 is green: its lit faces stay green, over the gold glow and the dark backdrop.
     EXPECT_GT(rest.Share(PixelRect(icon),
                          [](glm::vec3 c) { return c.g > c.r + 0.12f && c.g > c.b + 0.12f; }),
@@ -174,6 +176,12 @@ TEST_F(ShopRenderTest, EverySkinsPictureShowsTheSkinAndItsGreyVersionIsDullerAnd
             bigCovered += big->Pixels()[p] > 128;
         EXPECT_GT(bigCovered, static_cast<long>(big->Width()) * big->Height() / 20);
     }
+
+    // Once per content load: the next scene load keeps the pictures it has.
+    const auto first = skins.icon[1]->texture;
+    h.LoadGame();
+    Frame();
+    EXPECT_EQ(skins.icon[1]->texture, first);
 }
 
 }  // namespace
