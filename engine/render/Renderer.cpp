@@ -246,7 +246,9 @@ void Renderer::DrawCamera(Camera& camera) {
     switch (camera.clearFlags) {
         case CameraClear::SolidColor: {
             const glm::vec4& c = camera.backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1.0f);
+            // A render texture keeps the background's alpha (an icon on a clear ground); the
+            // screen is always opaque.
+            glClearColor(c.r, c.g, c.b, target ? c.a : 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }

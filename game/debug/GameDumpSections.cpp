@@ -16,7 +16,7 @@
 void RegisterGameDumpSections(engine::Engine& engine) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection(
         "objects", [&engine] { return ObjectsDump::Describe(engine); });
-    // The menus, the settings fan-out, the rate prompt and the frame-rate overlays.
+    // The menus, the settings fan-out, the shop, the reveal, the rate prompt and the overlays.
     MenusDump::Register(engine);
     // Every sound started on the silent backend (headless and scripted runs), with its frame.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {

@@ -3,6 +3,7 @@
 #include "engine/core/UriLauncher.h"
 #include "engine/script/DebugRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "game/debug/ShopDump.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/RateMenu.h"
@@ -118,6 +119,8 @@ void AddTo(engine::Engine& engine, Json& section) {
     section["subButtons"] = SubButtons(fan);
     section["rate"] = Rate(engine);
     section["fps"] = Fps(engine);
+    section["shop"] = ShopDump::Shop(engine);
+    section["reveal"] = ShopDump::Reveal(engine);
 }
 
 Json Describe(engine::Engine& engine) {

@@ -5,7 +5,8 @@
 //   "subButtons" [{"name","active","position":[x,y]}]: the settings sub-buttons in fan-out
 //                order, anchored positions in UI units;
 //   "rate"       {"open","starsShown":[b x5],"confirmShown","starsCount","urisOpened":[...]};
-//   "fps"        {"FPSDisplay": text, "ShowFps": text}: each overlay the scene has.
+//   "fps"        {"FPSDisplay": text, "ShowFps": text}: each overlay the scene has;
+//   "shop", "reveal": the skin shop and the new-skin reveal (ShopDump).
 // Every active flag is the object's own, whatever its parents are. A member whose component or
 // field is missing is null. Other files add their members to the same object: the registered
 // section is Describe(), to which each adds its own with an AddTo of its own.

@@ -5,6 +5,7 @@
 #include "game/prefabs/ModelFactory.h"
 #include "game/prefabs/PlatformFactory.h"
 #include "game/prefabs/RecipeBuilder.h"
+#include "game/prefabs/SkinIcons.h"
 #include "game/prefabs/TemplateDressing.h"
 
 #include <fmt/format.h>
@@ -95,6 +96,8 @@ void GameContent::Build(ContentLoader::Files read) {
             std::make_shared<engine::Material>("skin " + s.name, s.color));
         cfg->skins.price.push_back(s.price);
     }
+    // The shop's and the reveal's pictures of the skins, drawn once a renderer is ready.
+    icons = std::make_unique<SkinIcons>(engine, cfg->skins);
     for (size_t i = 0; i < g.themes.size(); ++i) {
         cfg->levelConfig.themes.push_back(
             RecipeBuilder::BuildTexture(g.themes[i], fmt::format("theme {}", i)));

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+class SkinIcons;
+
 class GameContent : public engine::EngineService {
 public:
     explicit GameContent(engine::Engine& engine);
@@ -46,9 +48,13 @@ public:
     TemplateObject rowParticles;
 
     const GameRecipes& Recipes() const { return recipes; }
+    // The skins' pictures (config->skins.icon, grey, bigIcon), drawn at the first frame with a
+    // renderer; null before the content is built.
+    SkinIcons* Icons() const { return icons.get(); }
 
 private:
     engine::Engine& engine;
     GameRecipes recipes;
     engine::Ref<engine::SceneObject> templatesRoot;
+    std::unique_ptr<SkinIcons> icons;
 };

@@ -5,11 +5,13 @@
 #include "engine/ui/Ui.h"
 #include "game/bridge/AdsAnaliticsManager.h"
 #include "game/bridge/AdsManagerInfo.h"
+#include "game/prefabs/GameContent.h"
 #include "game/scene/Controls.h"
 #include "game/scene/MenuBuilder.h"
+#include "game/scene/RevealBuilder.h"
+#include "game/scene/ShopBuilder.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/GameOverMenu.h"
-#include "game/ui/NewSkinMenu.h"
 #include "game/ui/NextLevelMenu.h"
 #include "game/ui/RestartButton.h"
 
@@ -92,8 +94,9 @@ ScreensBuilder::Screens ScreensBuilder::Build() {
     screens.shopPanel = start.shopPanel;
     screens.finishMenu = &BuildFinishMenu(canvas);
     screens.GameOverMenu = &BuildFailureMenu(canvas);
-    // Active as built so its early set-up registers it; it hides itself there.
-    Panel("NewSkinMenu", canvas).AddComponent<NewSkinMenu>();
+    ShopBuilder::Build(*screens.shopPanel, GameContent::Current());
+    // Active as built so their early set-ups register them; they hide themselves there.
+    RevealBuilder::Build(canvas, GameContent::Current());
     MenuBuilder::BuildRatePrompt(canvas);
     MenuBuilder::BuildOverlays(canvas);
     return screens;

@@ -1,11 +1,12 @@
 #pragma once
 // The ad managers (the bridge AdsManagerInfo and the facade AdsAnaliticsManager) and the menus
 // and screens of the game scene, on a canvas of their own drawn over the HUD:
-//  - `menu`, the start menu (MainMenu) with its main, settings and shop panels (MenuBuilder);
+//  - `menu`, the start menu (MainMenu) with its main, settings and shop panels (MenuBuilder;
+//    the skin shop inside the shop panel: ShopBuilder);
 //  - `finishMenu`, the level-complete screen (NextLevelMenu), inactive, with `finishLabel`;
 //  - `GameOverMenu`, the failure screen (GameOverMenu), inactive, with the revive offer
 //    `video` holding the revive control `Revive`, and the restart control `RestartButton`;
-//  - the new-skin reveal and the rate prompt (MenuBuilder), which hide themselves at their
+//  - the new-skin reveal (RevealBuilder) and the rate prompt (MenuBuilder), which hide themselves at their
 //    early set-up, and the frame-rate overlays the menu settings ask for.
 // Every object a component field refers to is named after the field, every control after the
 // class or operation it triggers. The builder also registers the scripted calls of the

@@ -54,7 +54,8 @@ TEST_F(MenusDumpTest, AtTheStartEverythingIsFoldedClosedAndOn) {
     Load(false);
     const Json section = Section();
     EXPECT_EQ(Keys(section),
-              (std::vector<std::string>{"fps", "indicators", "panels", "rate", "subButtons"}));
+              (std::vector<std::string>{"fps", "indicators", "panels", "rate", "reveal", "shop",
+                                        "subButtons"}));
     EXPECT_EQ(section["panels"],
               Json::parse(R"({"mainPanel": true, "settingsPanel": false, "shopPanel": false})"));
     EXPECT_EQ(section["indicators"],
@@ -102,10 +103,10 @@ TEST_F(MenusDumpTest, TheSectionFollowsTheMenusAndReadsOwnFlags) {
 
 TEST_F(MenusDumpTest, AddingToASectionKeepsWhatOthersPutThere) {
     Load(false);
-    Json section = Json::parse(R"({"shop": {"open": false}, "reveal": null})");
+    Json section = Json::parse(R"({"other": {"open": false}, "more": null})");
     MenusDump::AddTo(h.Engine(), section);
-    EXPECT_EQ(section["shop"], Json::parse(R"({"open": false})"));
-    EXPECT_TRUE(section["reveal"].is_null());
+    EXPECT_EQ(section["other"], Json::parse(R"({"open": false})"));
+    EXPECT_TRUE(section["more"].is_null());
     EXPECT_EQ(section["panels"], MenusDump::Describe(h.Engine())["panels"]);
 }
 
