@@ -34,6 +34,9 @@ struct WindowOptions {
     uint64_t maxFrames = 0;
     // Non-null: told every frame's length before the frame runs (a session recording).
     class SessionRecorder* recorder = nullptr;
+    // Non-null: the desktop native layer whose simulated ads the window plays, draws and lets
+    // the player close. While one plays the game is paused, as behind an ad on a phone.
+    class DesktopNativeLayer* nativeLayer = nullptr;
 
     static constexpr int kMaxSide = 16384;
 };
