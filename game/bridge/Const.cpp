@@ -49,6 +49,7 @@ nlohmann::ordered_json Const::Describe() {
     out["GAME_ID"] = GAME_ID;
     out["PLAT_ID"] = PLAT_ID;
     out["VERSION_CODE"] = VERSION_CODE;
+    out["SERVER_PATH"] = std::string(SERVER_PATH);
     out["SERVER_URL"] = SERVER_URL();
     const Switches& f = Flags();
     out["adShow"] = f.adShow;
