@@ -237,6 +237,7 @@ int Loop::Run(Renderer& renderer) {
     const bool screenshot = !options.screenshot.empty();
     const int shotFrames = std::max(1, options.screenshotFrames);
     uint64_t frames = 0;
+    uint64_t pictures = 0;
     int result = 0;
     clock.Restart();
     while (running) {
@@ -252,6 +253,8 @@ int Loop::Run(Renderer& renderer) {
         }
         if (AdShowing() && !screenshot) {
             PlayAd(renderer);
+            if (options.afterDraw)
+                options.afterDraw(++pictures);
             window.Swap();
             continue;
         }
@@ -266,6 +269,8 @@ int Loop::Run(Renderer& renderer) {
             result = SaveScreenshot(renderer);
             break;
         }
+        if (options.afterDraw)
+            options.afterDraw(++pictures);
         window.Swap();
         if (engine.QuitRequested())
             break;
