@@ -104,3 +104,24 @@ TEST(NativeBridgeBinaryTest, TheBackKeyEndsTheRunAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NativeBridgeBinaryTest, BadNativeLayerFlagsGiveTheUsageLine) {
+    const char* cases[] = {"--ads sometimes", "--ads", "--ads FILL", "--java-player-class \"\""};
+    for (const char* flags : cases) {
+        SCOPED_TRACE(flags);
+        std::string output;
+        EXPECT_EQ(RunRingfall(std::string("--headless --frames 1 ") + flags, output), 2) << output;
+        EXPECT_NE(output.find("usage: ringfall"), std::string::npos) << output;
+    }
+    std::string output;
+    EXPECT_EQ(RunRingfall("--headless --frames 2 --ads nofill --java-player-class org.example.Other", output), 0)
+        << output;
+    // The bridge finds the activity through the class it was told of and completes its start.
+    EXPECT_EQ(output.find("no class"), std::string::npos) << output;
+    EXPECT_NE(output.find("native layer: init ({\"cmd\":\"2\",\"exit\":\"0\"})"), std::string::npos)
+        << output;
+}
+
+}  // namespace
