@@ -22,7 +22,8 @@ public:
     // A class by its dotted name ("org.example.Player").
     virtual JavaObject FindClass(std::string_view className) = 0;
     // The value of a static object field of `javaClass`; empty when null or missing.
-    virtual JavaObject GetStaticObjectField(const JavaObject& javaClass, std::string_view field) = 0;
+    virtual JavaObject GetStaticObjectField(const JavaObject& javaClass,
+                                            std::string_view field) = 0;
     // Calls the public method `method` of `target` that takes these arguments; its result is not
     // used. False when the call could not be made or threw.
     virtual bool CallMethod(const JavaObject& target, std::string_view method,

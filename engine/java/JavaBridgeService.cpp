@@ -78,7 +78,8 @@ int JavaBridgeService::ProxyNumber(const JavaObject& object) const {
     return 0;
 }
 
-bool JavaBridgeService::CallProxy(std::string_view method, const std::string& text, int proxyNumber) {
+bool JavaBridgeService::CallProxy(std::string_view method, const std::string& text,
+                                  int proxyNumber) {
     const int n = proxyNumber == 0 ? ProxyCount() : proxyNumber;
     if (n < 1 || n > ProxyCount()) {
         Log::Warningf("Java bridge: no proxy {} to call {} on (there are {})", n, method,

@@ -38,7 +38,8 @@ public:
     // The bridge's operations (JavaBridge), each recorded when it reaches the implementation.
     JavaObject FindClass(std::string_view className);
     JavaObject GetStaticObjectField(const JavaObject& javaClass, std::string_view field);
-    bool CallMethod(const JavaObject& target, std::string_view method, const JavaArguments& arguments);
+    bool CallMethod(const JavaObject& target, std::string_view method,
+                    const JavaArguments& arguments);
     // Proxies are numbered from 1 in creation order.
     JavaObject CreateProxy(std::string_view interfaceName, JavaBridge::ProxyHandler handler);
     // 0 for an object that is not one of this service's proxies.

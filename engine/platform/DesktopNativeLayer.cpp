@@ -12,7 +12,7 @@ public:
     enum class Kind { PlayerClass, Activity, Proxy };
     explicit Reference(Kind k) : kind(k) {}
     Kind kind;
-    std::string interfaceName;                     // proxies
+    std::string interfaceName;                    // proxies
     std::shared_ptr<const ProxyHandler> handler;  // proxies
 };
 
@@ -45,7 +45,8 @@ DesktopNativeLayer::~DesktopNativeLayer() {
     answering.join();
 }
 
-DesktopNativeLayer& DesktopNativeLayer::Install(Engine& engine, DesktopNativeLayerSettings settings) {
+DesktopNativeLayer& DesktopNativeLayer::Install(Engine& engine,
+                                                DesktopNativeLayerSettings settings) {
     JavaBridgeService& java = JavaBridgeService::Of(engine);
     java.SetPlayerClassName(settings.playerClass);
     auto layer = std::make_shared<DesktopNativeLayer>(engine, std::move(settings));
@@ -77,7 +78,8 @@ bool DesktopNativeLayer::CallMethod(const JavaObject& target, std::string_view m
     if (method == "setListener" && arguments.size() == 1) {
         const JavaObject* proxy = std::get_if<JavaObject>(&arguments[0]);
         const Reference* ref = proxy ? proxy->As<Reference>() : nullptr;
-        if (ref && ref->kind == Reference::Kind::Proxy && ref->interfaceName == kListenerInterface) {
+        if (ref && ref->kind == Reference::Kind::Proxy &&
+            ref->interfaceName == kListenerInterface) {
             listener = ref->handler;
             return true;
         }
@@ -130,7 +132,8 @@ void DesktopNativeLayer::Command(const std::string& text) {
         case AdFill::NoFill:
             Answer(kind == AdKind::Video ? 8 : 9, false);
             return;
-        case AdFill::Fill: break;
+        case AdFill::Fill:
+            break;
     }
     double seconds = settings.headlessSeconds;
     if (settings.windowed)

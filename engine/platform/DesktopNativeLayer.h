@@ -40,9 +40,9 @@ struct DesktopNativeLayerSettings {
     std::string playerClass{JavaBridgeService::kDefaultPlayerClass};
     AdFill fill = AdFill::Fill;
     bool windowed = false;
-    double headlessSeconds = 1.0;     // game time an ad plays headless
-    double videoSeconds = 5.0;        // real time a video plays in the window
-    double interstitialSeconds = 3.0; // real time an interstitial plays in the window
+    double headlessSeconds = 1.0;      // game time an ad plays headless
+    double videoSeconds = 5.0;         // real time a video plays in the window
+    double interstitialSeconds = 3.0;  // real time an interstitial plays in the window
 };
 
 class DesktopNativeLayer : public JavaBridge, public EngineSystem {

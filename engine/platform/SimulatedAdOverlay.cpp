@@ -21,7 +21,8 @@ void Box(ScreenDrawList& out, glm::vec4 box, glm::vec4 color, int screenHeight) 
 
 }  // namespace
 
-SimulatedAdOverlay::SimulatedAdOverlay(Engine& e, const DesktopNativeLayer& l) : engine(e), layer(l) {
+SimulatedAdOverlay::SimulatedAdOverlay(Engine& e, const DesktopNativeLayer& l)
+    : engine(e), layer(l) {
     RenderScene::Of(engine).AddOverlay(this);
 }
 
@@ -41,8 +42,8 @@ bool SimulatedAdOverlay::OnCloseControl(glm::vec2 pixel, int screenWidth, int sc
     return pixel.x >= c.x && pixel.x <= c.x + c.z && pixel.y >= c.y && pixel.y <= c.y + c.w;
 }
 
-void SimulatedAdOverlay::Text(ScreenDrawList& out, std::string_view text, glm::vec4 box,
-                              int pixels, glm::vec4 color, int screenHeight) {
+void SimulatedAdOverlay::Text(ScreenDrawList& out, std::string_view text, glm::vec4 box, int pixels,
+                              glm::vec4 color, int screenHeight) {
     Font* font = Font::Default().get();
     if (!font)
         return;
@@ -70,10 +71,12 @@ void SimulatedAdOverlay::AppendOverlay(ScreenDrawList& out, int w, int h) {
     const int big = static_cast<int>(unit * 0.9f), small = static_cast<int>(unit * 0.5f);
     const glm::vec4 white(1.0f), grey(0.75f, 0.78f, 0.85f, 1.0f);
 
-    Box(out, {0, 0, fw, fh}, video ? glm::vec4(0.06f, 0.07f, 0.12f, 1) : glm::vec4(0.10f, 0.06f, 0.10f, 1), h);
+    Box(out, {0, 0, fw, fh},
+        video ? glm::vec4(0.06f, 0.07f, 0.12f, 1) : glm::vec4(0.10f, 0.06f, 0.10f, 1), h);
     // The "screen" of the ad, with a bar that fills as it plays.
     const glm::vec4 screen{unit, fh * 0.25f, fw - 2 * unit, fh * 0.35f};
-    Box(out, screen, video ? glm::vec4(0.18f, 0.32f, 0.55f, 1) : glm::vec4(0.50f, 0.25f, 0.45f, 1), h);
+    Box(out, screen, video ? glm::vec4(0.18f, 0.32f, 0.55f, 1) : glm::vec4(0.50f, 0.25f, 0.45f, 1),
+        h);
     const float played = static_cast<float>(1.0 - std::max(0.0, ad->secondsLeft) / ad->seconds);
     Box(out, {screen.x, screen.y + screen.w - unit * 0.2f, screen.z * played, unit * 0.2f},
         glm::vec4(1.0f, 0.8f, 0.2f, 1), h);
@@ -83,11 +86,12 @@ void SimulatedAdOverlay::AppendOverlay(ScreenDrawList& out, int w, int h) {
          grey, h);
 
     const int left = static_cast<int>(std::ceil(std::max(0.0, ad->secondsLeft)));
-    const std::string countdown = video ? std::to_string(left) + " 秒后获得奖励"
-                                        : std::to_string(left) + " 秒后关闭";
+    const std::string countdown =
+        video ? std::to_string(left) + " 秒后获得奖励" : std::to_string(left) + " 秒后关闭";
     Text(out, countdown, {0, fh * 0.64f, fw, unit * 1.2f}, small, white, h);
     if (video)
-        Text(out, "提前关闭将不会获得奖励", {0, fh * 0.64f + unit * 1.2f, fw, unit}, small, grey, h);
+        Text(out, "提前关闭将不会获得奖励", {0, fh * 0.64f + unit * 1.2f, fw, unit}, small, grey,
+             h);
 
     const glm::vec4 close = CloseControl(w, h);
     Box(out, close, glm::vec4(0.9f, 0.9f, 0.92f, 1), h);

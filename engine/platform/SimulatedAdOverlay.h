@@ -27,8 +27,8 @@ public:
     int OverlayOrder() const override { return 1000; }  // over the game's UI and labels
 
 private:
-    void Text(ScreenDrawList& out, std::string_view text, glm::vec4 box, int pixels, glm::vec4 color,
-              int screenHeight);
+    void Text(ScreenDrawList& out, std::string_view text, glm::vec4 box, int pixels,
+              glm::vec4 color, int screenHeight);
 
     Engine& engine;
     const DesktopNativeLayer& layer;

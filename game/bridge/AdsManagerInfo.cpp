@@ -72,9 +72,9 @@ void AdsManagerInfo::checkInit() {
     if (hasInit)
         return;
     hasInit = true;
-    sendToNative({{"cmd", std::to_string(Const::NATIVE_CMD_INIT_AD)},
-                  {"exit", std::string(Const::Flags().forceToExit ? Const::FLAG_TRUE
-                                                                   : Const::FLAG_FALSE)}});
+    sendToNative(
+        {{"cmd", std::to_string(Const::NATIVE_CMD_INIT_AD)},
+         {"exit", std::string(Const::Flags().forceToExit ? Const::FLAG_TRUE : Const::FLAG_FALSE)}});
 }
 
 void AdsManagerInfo::sendToNative(const Message& dic) {

@@ -13,7 +13,8 @@ void ExActivityListener::sendToOrbel(const std::string& ss) {
     engine::Engine* owner = &engine;
     engine.mainThread.Post([owner, ss] {
         AdsManagerInfo* bridge = AdsManagerInfo::Instance.Get();
-        engine::JavaBridgeService::Of(*owner).RecordMessage(ss, bridge ? bridge->BridgeNumber() : 0);
+        engine::JavaBridgeService::Of(*owner).RecordMessage(ss,
+                                                            bridge ? bridge->BridgeNumber() : 0);
         if (bridge)
             bridge->ReceiveJavaMessage(ss);
     });
@@ -23,10 +24,10 @@ engine::JavaObject ExActivityListener::CreateProxy(engine::Engine& engine) {
     engine::JavaBridgeService& java = engine::JavaBridgeService::Of(engine);
     java.SetMessageMethod(std::string(kMethod));
     auto listener = std::make_shared<ExActivityListener>(engine);
-    return java.CreateProxy(kInterface, [listener](std::string_view method,
-                                                   const std::vector<std::string>& arguments) {
-        // The interface has the one method; anything else is not a message.
-        if (method == kMethod && arguments.size() == 1)
-            listener->sendToOrbel(arguments[0]);
-    });
+    return java.CreateProxy(
+        kInterface, [listener](std::string_view method, const std::vector<std::string>& arguments) {
+            // The interface has the one method; anything else is not a message.
+            if (method == kMethod && arguments.size() == 1)
+                listener->sendToOrbel(arguments[0]);
+        });
 }

@@ -45,11 +45,16 @@ TEST(NativeBridgeBinaryTest, TheRevivalVideoIsAnsweredByTheAdsSetting) {
     const Case cases[] = {
         // 1 s of game time is 50 frames of 0.02 s: played through frame 80, handled at 81.
         {"fill", "", "", true, {{"frame", 81}, {"message", R"({"cmd":"8","flag":"1"})"}}},
-        {"nofill answers at once", "--ads nofill", "", false,
+        {"nofill answers at once",
+         "--ads nofill",
+         "",
+         false,
          {{"frame", 31}, {"message", R"({"cmd":"8","flag":"0"})"}}},
         {"never", "--ads never", "", false, nullptr},
-        {"a scripted message", "--ads never",
-         R"(, {"frame": 40, "native": "{\"cmd\":\"8\",\"flag\":\"1\"}"})", true,
+        {"a scripted message",
+         "--ads never",
+         R"(, {"frame": 40, "native": "{\"cmd\":\"8\",\"flag\":\"1\"}"})",
+         true,
          {{"frame", 40}, {"message", R"({"cmd":"8","flag":"1"})"}}},
     };
     for (const Case& c : cases) {
@@ -59,7 +64,9 @@ TEST(NativeBridgeBinaryTest, TheRevivalVideoIsAnsweredByTheAdsSetting) {
         std::ofstream(script) << ReviveScript(c.extraEvents);
         const std::string dump = (h.TempDir() / "state.json").string();
         std::string output;
-        ASSERT_EQ(RunRingfall("--script " + script + " --dump-state " + dump + " " + c.flags, output), 0) << output;
+        ASSERT_EQ(
+            RunRingfall("--script " + script + " --dump-state " + dump + " " + c.flags, output), 0)
+            << output;
         const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
 
         EXPECT_EQ(state["objects"]["GameOverMenu"]["active"], !c.revived);
@@ -116,7 +123,10 @@ TEST(NativeBridgeBinaryTest, BadNativeLayerFlagsGiveTheUsageLine) {
         EXPECT_NE(output.find("usage: ringfall"), std::string::npos) << output;
     }
     std::string output;
-    EXPECT_EQ(RunRingfall("--headless --frames 2 --ads nofill --java-player-class org.example.Other", output), 0)
+    EXPECT_EQ(
+        RunRingfall("--headless --frames 2 --ads nofill --java-player-class org.example.Other",
+                    output),
+        0)
         << output;
     // The bridge finds the activity through the class it was told of and completes its start.
     EXPECT_EQ(output.find("no class"), std::string::npos) << output;

@@ -68,17 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> lines = log.Lines();
     const std::optional<NativeMessage::Fields> fields = NativeMessage::Read(mes);
 
-    fuzz::Require(lines.size() <= 1, kTarget, "{} lines logged for {}", lines.size(), fuzz::Prefix(mes));
+    fuzz::Require(lines.size() <= 1, kTarget, "{} lines logged for {}", lines.size(),
+                  fuzz::Prefix(mes));
     fuzz::Require(lines.empty() == fields.has_value(), kTarget,
                   "logged {} lines for a message that {} an object: {}", lines.size(),
                   fields ? "is" : "is not", fuzz::Prefix(mes));
     if (!lines.empty())
-        fuzz::Require(lines[0] == kErrorPrefix + mes, kTarget, "the error line is {}", fuzz::Prefix(lines[0]));
+        fuzz::Require(lines[0] == kErrorPrefix + mes, kTarget, "the error line is {}",
+                      fuzz::Prefix(lines[0]));
     const bool completes = fields && CompletingReport(*fields);
     fuzz::Require(runs == (completes ? 1 : 0), kTarget, "the action ran {} times for {}", runs,
                   fuzz::Prefix(mes));
     fuzz::Require(static_cast<bool>(fixture.bridge->onRewardedSuccessful) == !completes, kTarget,
-                  "the pending action was {} by {}", completes ? "kept" : "cleared", fuzz::Prefix(mes));
+                  "the pending action was {} by {}", completes ? "kept" : "cleared",
+                  fuzz::Prefix(mes));
 
     fixture.bridge->ReceiveJavaMessage(mes);
     fuzz::Require(runs == (completes ? 1 : 0), kTarget, "the same message ran the action again: {}",

@@ -95,16 +95,17 @@ jobject ToJava(JNIEnv* env, const std::string& text) {
     env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()),
                             reinterpret_cast<const jbyte*>(text.data()));
     jclass string = env->FindClass("java/lang/String");
-    jobject out = env->NewObject(string, env->GetMethodID(string, "<init>", "([BLjava/lang/String;)V"),
-                                 bytes, env->NewStringUTF("UTF-8"));
+    jobject out =
+        env->NewObject(string, env->GetMethodID(string, "<init>", "([BLjava/lang/String;)V"), bytes,
+                       env->NewStringUTF("UTF-8"));
     env->DeleteLocalRef(bytes);
     env->DeleteLocalRef(string);
     return out;
 }
 
 std::string TextOf(JNIEnv* env, jobject object) {
-    return FromJava(env, env->CallObjectMethod(
-                             object, Method(env, "java/lang/Object", "toString", "()Ljava/lang/String;")));
+    return FromJava(env, env->CallObjectMethod(object, Method(env, "java/lang/Object", "toString",
+                                                              "()Ljava/lang/String;")));
 }
 
 // True, after logging and clearing it, when a Java exception is pending. The cause of an
@@ -138,12 +139,13 @@ std::string Slashed(std::string_view dotted) {
 // every other call goes to the registered handler with its arguments as text.
 jobject JNICALL NativeInvoke(JNIEnv* env, jobject self, jobject proxy, jobject method,
                              jobjectArray args) {
-    const std::string name = FromJava(
-        env, env->CallObjectMethod(
-                 method, Method(env, "java/lang/reflect/Method", "getName", "()Ljava/lang/String;")));
+    const std::string name =
+        FromJava(env, env->CallObjectMethod(method, Method(env, "java/lang/reflect/Method",
+                                                           "getName", "()Ljava/lang/String;")));
     const jsize count = args ? env->GetArrayLength(args) : 0;
     jobject declaring = env->CallObjectMethod(
-        method, Method(env, "java/lang/reflect/Method", "getDeclaringClass", "()Ljava/lang/Class;"));
+        method,
+        Method(env, "java/lang/reflect/Method", "getDeclaringClass", "()Ljava/lang/Class;"));
     jclass object = env->FindClass("java/lang/Object");
     if (env->IsSameObject(declaring, object)) {
         if (name == "equals" && count == 1) {
@@ -155,7 +157,8 @@ jobject JNICALL NativeInvoke(JNIEnv* env, jobject self, jobject proxy, jobject m
         if (name == "hashCode") {
             const jint hash = env->CallStaticIntMethod(
                 env->FindClass("java/lang/System"),
-                Method(env, "java/lang/System", "identityHashCode", "(Ljava/lang/Object;)I", true), proxy);
+                Method(env, "java/lang/System", "identityHashCode", "(Ljava/lang/Object;)I", true),
+                proxy);
             return env->CallStaticObjectMethod(
                 env->FindClass("java/lang/Integer"),
                 Method(env, "java/lang/Integer", "valueOf", "(I)Ljava/lang/Integer;", true), hash);
@@ -179,8 +182,9 @@ jobject JNICALL NativeInvoke(JNIEnv* env, jobject self, jobject proxy, jobject m
     jclass string = env->FindClass("java/lang/String");
     for (jsize i = 0; i < count; ++i) {
         jobject arg = env->GetObjectArrayElement(args, i);
-        texts.push_back(!arg ? std::string() : env->IsInstanceOf(arg, string) ? FromJava(env, arg)
-                                                                              : TextOf(env, arg));
+        texts.push_back(!arg                             ? std::string()
+                        : env->IsInstanceOf(arg, string) ? FromJava(env, arg)
+                                                         : TextOf(env, arg));
         env->DeleteLocalRef(arg);
     }
     // Nothing may unwind into the JVM.
@@ -197,14 +201,17 @@ jobject JNICALL NativeInvoke(JNIEnv* env, jobject self, jobject proxy, jobject m
 // Whether the reflected `candidate` is named `name` and its parameters take `args`.
 bool Fits(JNIEnv* env, jobject candidate, std::string_view name, jobjectArray args, jsize count) {
     LocalFrame frame(env);
-    if (FromJava(env, env->CallObjectMethod(candidate, Method(env, "java/lang/reflect/Method", "getName",
-                                                              "()Ljava/lang/String;"))) != name)
+    if (FromJava(env,
+                 env->CallObjectMethod(candidate, Method(env, "java/lang/reflect/Method", "getName",
+                                                         "()Ljava/lang/String;"))) != name)
         return false;
     jobjectArray types = static_cast<jobjectArray>(env->CallObjectMethod(
-        candidate, Method(env, "java/lang/reflect/Method", "getParameterTypes", "()[Ljava/lang/Class;")));
+        candidate,
+        Method(env, "java/lang/reflect/Method", "getParameterTypes", "()[Ljava/lang/Class;")));
     if (!types || env->GetArrayLength(types) != count)
         return false;
-    const jmethodID isInstance = Method(env, "java/lang/Class", "isInstance", "(Ljava/lang/Object;)Z");
+    const jmethodID isInstance =
+        Method(env, "java/lang/Class", "isInstance", "(Ljava/lang/Object;)Z");
     const jmethodID isPrimitive = Method(env, "java/lang/Class", "isPrimitive", "()Z");
     for (jsize i = 0; i < count; ++i) {
         jobject type = env->GetObjectArrayElement(types, i);
@@ -234,11 +241,13 @@ JniJavaBridge::JniJavaBridge(JavaVM* vm) : state(std::make_unique<State>()) {
         return;
     LocalFrame frame(env);
     jclass handler = env->FindClass(kHandlerClass);
-    if (Failed(env, "the proxy handler class org.ringfall.bridge.NativeInvocationHandler") || !handler)
+    if (Failed(env, "the proxy handler class org.ringfall.bridge.NativeInvocationHandler") ||
+        !handler)
         return;
     static const JNINativeMethod natives[] = {
         {const_cast<char*>("invoke"),
-         const_cast<char*>("(Ljava/lang/Object;Ljava/lang/reflect/Method;[Ljava/lang/Object;)Ljava/lang/Object;"),
+         const_cast<char*>(
+             "(Ljava/lang/Object;Ljava/lang/reflect/Method;[Ljava/lang/Object;)Ljava/lang/Object;"),
          reinterpret_cast<void*>(&NativeInvoke)}};
     if (env->RegisterNatives(handler, natives, 1) != JNI_OK || Failed(env, "registering invoke"))
         return;
@@ -284,7 +293,8 @@ JavaObject JniJavaBridge::FindClass(std::string_view className) {
     return Wrap(env, found);
 }
 
-JavaObject JniJavaBridge::GetStaticObjectField(const JavaObject& javaClass, std::string_view field) {
+JavaObject JniJavaBridge::GetStaticObjectField(const JavaObject& javaClass,
+                                               std::string_view field) {
     JNIEnv* env = EnvOf(state->vm);
     jobject cls = Unwrap(javaClass);
     if (!env || !cls)
@@ -292,12 +302,14 @@ JavaObject JniJavaBridge::GetStaticObjectField(const JavaObject& javaClass, std:
     LocalFrame frame(env);
     const std::string what = "static field " + std::string(field);
     jobject reflected = env->CallObjectMethod(
-        cls, Method(env, "java/lang/Class", "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;"),
+        cls,
+        Method(env, "java/lang/Class", "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;"),
         ToJava(env, std::string(field)));
     if (Failed(env, what) || !reflected)
         return {};
     jobject value = env->CallObjectMethod(
-        reflected, Method(env, "java/lang/reflect/Field", "get", "(Ljava/lang/Object;)Ljava/lang/Object;"),
+        reflected,
+        Method(env, "java/lang/reflect/Field", "get", "(Ljava/lang/Object;)Ljava/lang/Object;"),
         nullptr);
     if (Failed(env, what))
         return {};
@@ -316,12 +328,14 @@ bool JniJavaBridge::CallMethod(const JavaObject& target, std::string_view method
     jobjectArray args = env->NewObjectArray(count, env->FindClass("java/lang/Object"), nullptr);
     for (jsize i = 0; i < count; ++i) {
         const JavaArgument& a = arguments[static_cast<size_t>(i)];
-        jobject value = std::holds_alternative<std::string>(a) ? ToJava(env, std::get<std::string>(a))
-                                                                : Unwrap(std::get<JavaObject>(a));
+        jobject value = std::holds_alternative<std::string>(a)
+                            ? ToJava(env, std::get<std::string>(a))
+                            : Unwrap(std::get<JavaObject>(a));
         env->SetObjectArrayElement(args, i, value);
     }
     // The first public method of that name whose parameters take these arguments.
-    jobject cls = env->CallObjectMethod(object, Method(env, "java/lang/Object", "getClass", "()Ljava/lang/Class;"));
+    jobject cls = env->CallObjectMethod(
+        object, Method(env, "java/lang/Object", "getClass", "()Ljava/lang/Class;"));
     jobjectArray methods = static_cast<jobjectArray>(env->CallObjectMethod(
         cls, Method(env, "java/lang/Class", "getMethods", "()[Ljava/lang/reflect/Method;")));
     if (Failed(env, what) || !methods)
@@ -370,12 +384,13 @@ JavaObject JniJavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandl
     jobject loader = env->CallObjectMethod(
         iface, Method(env, "java/lang/Class", "getClassLoader", "()Ljava/lang/ClassLoader;"));
     jobjectArray interfaces = env->NewObjectArray(1, env->FindClass("java/lang/Class"), iface);
-    jobject proxy = env->CallStaticObjectMethod(
-        env->FindClass("java/lang/reflect/Proxy"),
-        Method(env, "java/lang/reflect/Proxy", "newProxyInstance",
-               "(Ljava/lang/ClassLoader;[Ljava/lang/Class;Ljava/lang/reflect/InvocationHandler;)Ljava/lang/Object;",
-               true),
-        loader, interfaces, invocation);
+    jobject proxy =
+        env->CallStaticObjectMethod(env->FindClass("java/lang/reflect/Proxy"),
+                                    Method(env, "java/lang/reflect/Proxy", "newProxyInstance",
+                                           "(Ljava/lang/ClassLoader;[Ljava/lang/Class;Ljava/lang/"
+                                           "reflect/InvocationHandler;)Ljava/lang/Object;",
+                                           true),
+                                    loader, interfaces, invocation);
     if (Failed(env, what) || !proxy) {
         HandlerRegistry& registry = Handlers();
         std::lock_guard lock(registry.mutex);

@@ -63,17 +63,23 @@ TEST(JavaBridgeServiceTest, WhatCannotReachTheJavaSideIsLoggedAndAnsweredEmpty) 
          [](JavaBridgeService& j) { return static_cast<bool>(j.CreateProxy("x.Y", {})); },
          "no Java side is installed"},
         {"a call on no object", true,
-         [](JavaBridgeService& j) { return j.CallMethod(JavaObject(), "receiveOrbelMessage", {std::string("t")}); },
+         [](JavaBridgeService& j) {
+             return j.CallMethod(JavaObject(), "receiveOrbelMessage", {std::string("t")});
+         },
          "receiveOrbelMessage called on no object"},
         {"a field of no class", true,
-         [](JavaBridgeService& j) { return static_cast<bool>(j.GetStaticObjectField(JavaObject(), "currentActivity")); },
+         [](JavaBridgeService& j) {
+             return static_cast<bool>(j.GetStaticObjectField(JavaObject(), "currentActivity"));
+         },
          "static field currentActivity of no class"},
         {"an unknown class", true,
          [](JavaBridgeService& j) { return static_cast<bool>(j.FindClass("org.example.Missing")); },
          "no class org.example.Missing"},
-        {"no proxy to call", true, [](JavaBridgeService& j) { return j.CallProxy("sendToOrbel", "t"); },
+        {"no proxy to call", true,
+         [](JavaBridgeService& j) { return j.CallProxy("sendToOrbel", "t"); },
          "no proxy 0 to call sendToOrbel"},
-        {"a proxy past the last", true, [](JavaBridgeService& j) { return j.CallProxy("sendToOrbel", "t", 4); },
+        {"a proxy past the last", true,
+         [](JavaBridgeService& j) { return j.CallProxy("sendToOrbel", "t", 4); },
          "no proxy 4 to call sendToOrbel"},
     };
     for (const Case& c : cases) {

@@ -32,15 +32,17 @@ protected:
     }
 
     JavaObject Activity() {
-        return bridge.GetStaticObjectField(bridge.FindClass(jvm_testing::kPlayerClass), "currentActivity");
+        return bridge.GetStaticObjectField(bridge.FindClass(jvm_testing::kPlayerClass),
+                                           "currentActivity");
     }
     // A listener proxy whose calls land in `calls`.
     JavaObject Listener() {
-        return bridge.CreateProxy("com.kelt.brami.omra.ExActivityListener",
-                                  [this](std::string_view method, const std::vector<std::string>& args) {
-                                      std::lock_guard lock(mutex);
-                                      calls.push_back({std::this_thread::get_id(), std::string(method), args});
-                                  });
+        return bridge.CreateProxy(
+            "com.kelt.brami.omra.ExActivityListener",
+            [this](std::string_view method, const std::vector<std::string>& args) {
+                std::lock_guard lock(mutex);
+                calls.push_back({std::this_thread::get_id(), std::string(method), args});
+            });
     }
 
     engine::CapturingLog log;
@@ -55,8 +57,10 @@ TEST_F(JniJavaBridgeTest, CommandsReachTheActivityAndAnswersComeFromAJavaThread)
     ASSERT_TRUE(bridge.CallMethod(activity, "setListener", {Listener()}));
     EXPECT_EQ(jvm_testing::StaticInt("org/ringfall/standin/StandInPlayer", "listeners"), 1);
 
-    ASSERT_TRUE(bridge.CallMethod(activity, "receiveOrbelMessage", {std::string(R"({"cmd":"2","exit":"0"})")}));
-    ASSERT_TRUE(bridge.CallMethod(activity, "receiveOrbelMessage", {std::string(R"({"cmd":"6"})")}));
+    ASSERT_TRUE(bridge.CallMethod(activity, "receiveOrbelMessage",
+                                  {std::string(R"({"cmd":"2","exit":"0"})")}));
+    ASSERT_TRUE(
+        bridge.CallMethod(activity, "receiveOrbelMessage", {std::string(R"({"cmd":"6"})")}));
     EXPECT_EQ(jvm_testing::StaticText("org/ringfall/standin/StandInPlayer", "received"),
               "{\"cmd\":\"2\",\"exit\":\"0\"}\n{\"cmd\":\"6\"}");
 
@@ -98,21 +102,30 @@ TEST_F(JniJavaBridgeTest, FailuresAreLoggedAndAnsweredEmpty) {
     };
     const Case cases[] = {
         {"unknown class",
-         [](JniJavaBridge& b, JavaObject) { return static_cast<bool>(b.FindClass("org.ringfall.NoSuchClass")); },
+         [](JniJavaBridge& b, JavaObject) {
+             return static_cast<bool>(b.FindClass("org.ringfall.NoSuchClass"));
+         },
          "class org.ringfall.NoSuchClass"},
         {"unknown static field",
          [](JniJavaBridge& b, JavaObject) {
-             return static_cast<bool>(b.GetStaticObjectField(b.FindClass(jvm_testing::kPlayerClass), "noSuchField"));
+             return static_cast<bool>(
+                 b.GetStaticObjectField(b.FindClass(jvm_testing::kPlayerClass), "noSuchField"));
          },
          "static field noSuchField"},
         {"no method of that name",
-         [](JniJavaBridge& b, JavaObject a) { return b.CallMethod(a, "noSuchMethod", {std::string("x")}); },
+         [](JniJavaBridge& b, JavaObject a) {
+             return b.CallMethod(a, "noSuchMethod", {std::string("x")});
+         },
          "no public method noSuchMethod"},
         {"arguments of the wrong kind",
-         [](JniJavaBridge& b, JavaObject a) { return b.CallMethod(a, "setListener", {std::string("x")}); },
+         [](JniJavaBridge& b, JavaObject a) {
+             return b.CallMethod(a, "setListener", {std::string("x")});
+         },
          "no public method setListener"},
         {"the method throws",
-         [](JniJavaBridge& b, JavaObject a) { return b.CallMethod(a, "fail", {std::string("on purpose")}); },
+         [](JniJavaBridge& b, JavaObject a) {
+             return b.CallMethod(a, "fail", {std::string("on purpose")});
+         },
          "java.lang.IllegalStateException: on purpose"},
         {"unknown interface",
          [](JniJavaBridge& b, JavaObject) {
@@ -129,7 +142,8 @@ TEST_F(JniJavaBridgeTest, FailuresAreLoggedAndAnsweredEmpty) {
         EXPECT_TRUE(Activity());
     }
     // A null static field is no object, without a failure.
-    EXPECT_FALSE(bridge.GetStaticObjectField(bridge.FindClass(jvm_testing::kPlayerClass), "nothing"));
+    EXPECT_FALSE(
+        bridge.GetStaticObjectField(bridge.FindClass(jvm_testing::kPlayerClass), "nothing"));
 }
 
 }  // namespace

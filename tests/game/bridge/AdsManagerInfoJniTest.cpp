@@ -72,11 +72,13 @@ TEST_F(AdsManagerInfoJniTest, AnAnswerFromAJavaThreadRunsThePendingActionOnTheMa
         harness.RunFrames(1);
         ASSERT_EQ(ranOn.size(), 1u);
         EXPECT_EQ(ranOn[0], mainThread);
-        EXPECT_EQ(nlohmann::json(engine::JavaBridgeService::Of(harness.Engine()).Traffic()).back()["message"],
+        EXPECT_EQ(nlohmann::json(engine::JavaBridgeService::Of(harness.Engine()).Traffic())
+                      .back()["message"],
                   c.answer);
     }
-    EXPECT_EQ(Received(), "{\"cmd\":\"2\",\"exit\":\"0\"}\n{\"cmd\":\"6\"}\n"
-                          "{\"cmd\":\"2\",\"exit\":\"0\"}\n{\"cmd\":\"7\"}");
+    EXPECT_EQ(Received(),
+              "{\"cmd\":\"2\",\"exit\":\"0\"}\n{\"cmd\":\"6\"}\n"
+              "{\"cmd\":\"2\",\"exit\":\"0\"}\n{\"cmd\":\"7\"}");
 }
 
 TEST_F(AdsManagerInfoJniTest, TheFirstProxyStillReachesTheLatestBridge) {
@@ -87,7 +89,8 @@ TEST_F(AdsManagerInfoJniTest, TheFirstProxyStillReachesTheLatestBridge) {
     first.onRewardedSuccessful = [&] { ++firstRuns; };
     second.onRewardedSuccessful = [&] { ++secondRuns; };
     engine::JavaBridgeService& java = engine::JavaBridgeService::Of(harness.Engine());
-    ASSERT_TRUE(java.CallMethod(second.jo, "sendThroughFirst", {std::string(R"({"cmd":"8","flag":"1"})")}));
+    ASSERT_TRUE(
+        java.CallMethod(second.jo, "sendThroughFirst", {std::string(R"({"cmd":"8","flag":"1"})")}));
     harness.RunFrames(1);
     EXPECT_EQ(firstRuns, 0);
     EXPECT_EQ(secondRuns, 1);

@@ -2,8 +2,8 @@
 // commands, the one pending action and the reports that run it, bad messages, several bridges,
 // and the Back key.
 
-#include "game/bridge/Const.h"
 #include "BridgeFixture.h"
+#include "game/bridge/Const.h"
 
 #include <gtest/gtest.h>
 
@@ -103,16 +103,27 @@ TEST(AdsManagerInfoTest, ReportsRunThePendingActionOnceOnlyWithFlagOne) {
     };
     const Case cases[] = {
         {"watched video revives once; a second report runs nothing",
-         {"video", R"({"cmd":"8","flag":"1"})", R"({"cmd":"8","flag":"1"})"}, 1, 0},
+         {"video", R"({"cmd":"8","flag":"1"})", R"({"cmd":"8","flag":"1"})"},
+         1,
+         0},
         {"flag 0 keeps the action for a later report 9",
-         {"video", R"({"cmd":"8","flag":"0"})", R"({"cmd":"9","flag":"1"})"}, 1, 0},
+         {"video", R"({"cmd":"8","flag":"0"})", R"({"cmd":"9","flag":"1"})"},
+         1,
+         0},
         {"an interstitial requested before the report takes the reward",
-         {"video", "interstitial", R"({"cmd":"8","flag":"1"})"}, 0, 1},
+         {"video", "interstitial", R"({"cmd":"8","flag":"1"})"},
+         0,
+         1},
         {"a report without a flag", {"video", R"({"cmd":"8"})"}, 0, 0},
-        {"flag of another form", {"video", R"({"cmd":"8","flag":"true"})", R"({"cmd":"8","flag":" 1"})",
-                                   R"({"cmd":"8","flag":"01"})"}, 0, 0},
+        {"flag of another form",
+         {"video", R"({"cmd":"8","flag":"true"})", R"({"cmd":"8","flag":" 1"})",
+          R"({"cmd":"8","flag":"01"})"},
+         0,
+         0},
         {"members in any order, others ignored",
-         {"video", R"({"extra":"x","flag":"1","cmd":"8"})"}, 1, 0},
+         {"video", R"({"extra":"x","flag":"1","cmd":"8"})"},
+         1,
+         0},
         {"a report with nothing pending", {R"({"cmd":"8","flag":"1"})", "video"}, 0, 0},
         {"cmd with a sign", {"video", R"({"cmd":"+8","flag":"1"})"}, 1, 0},
     };
@@ -136,9 +147,18 @@ TEST(AdsManagerInfoTest, ReportsRunThePendingActionOnceOnlyWithFlagOne) {
 
 TEST(AdsManagerInfoTest, TextThatIsNoFlatObjectOfStringsIsLoggedAndChangesNothing) {
     const std::string cases[] = {
-        "null", "", "[]", "\"8\"", "8", "{", "not json", R"({"cmd":8,"flag":"1"})",
-        R"({"cmd":"8","flag":1})", R"({"cmd":"8","flag":"1"} trailing)",
-        R"({"cmd":"8","flag":{"v":"1"}})", R"({"cmd":"8","flag":null})",
+        "null",
+        "",
+        "[]",
+        "\"8\"",
+        "8",
+        "{",
+        "not json",
+        R"({"cmd":8,"flag":"1"})",
+        R"({"cmd":"8","flag":1})",
+        R"({"cmd":"8","flag":"1"} trailing)",
+        R"({"cmd":"8","flag":{"v":"1"}})",
+        R"({"cmd":"8","flag":null})",
     };
     for (const std::string& mes : cases) {
         SCOPED_TRACE(mes);
@@ -155,14 +175,14 @@ TEST(AdsManagerInfoTest, TextThatIsNoFlatObjectOfStringsIsLoggedAndChangesNothin
 
 TEST(AdsManagerInfoTest, ObjectsWithoutAReportAreIgnoredSilently) {
     const std::string cases[] = {
-        "{}",                              // no "cmd"
-        R"({"flag":"1"})",                 // no "cmd"
-        R"({"cmd":"x","flag":"1"})",       // not a number
-        R"({"cmd":"8.0","flag":"1"})",     // not an integer
-        R"({"cmd":" 8","flag":"1"})",      // white space
-        R"({"cmd":"","flag":"1"})",        // empty
+        "{}",                                  // no "cmd"
+        R"({"flag":"1"})",                     // no "cmd"
+        R"({"cmd":"x","flag":"1"})",           // not a number
+        R"({"cmd":"8.0","flag":"1"})",         // not an integer
+        R"({"cmd":" 8","flag":"1"})",          // white space
+        R"({"cmd":"","flag":"1"})",            // empty
         R"({"cmd":"4294967304","flag":"1"})",  // past 32 bits (8 modulo 2^32)
-        R"({"cmd":"6","flag":"1"})",       // a command of the game's, not a report
+        R"({"cmd":"6","flag":"1"})",           // a command of the game's, not a report
         R"({"cmd":"2","flag":"1"})",
         R"({"cmd":"-8","flag":"1"})",
     };
@@ -191,7 +211,8 @@ TEST(AdsManagerInfoTest, TheListenerLogsAMessageAndTheNextFrameHandlesIt) {
     f.harness.RunFrames(1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(f.Traffic().back(),
-              nlohmann::json::parse(R"({"frame": 1, "message": "{\"cmd\":\"8\",\"flag\":\"1\"}", "bridge": 1})"));
+              nlohmann::json::parse(
+                  R"({"frame": 1, "message": "{\"cmd\":\"8\",\"flag\":\"1\"}", "bridge": 1})"));
 }
 
 TEST(AdsManagerInfoTest, ASecondBridgeRepeatsTheHandshakeAndTakesMessagesFromEitherProxy) {
@@ -201,9 +222,10 @@ TEST(AdsManagerInfoTest, ASecondBridgeRepeatsTheHandshakeAndTakesMessagesFromEit
     AdsManagerInfo& second = f.NewBridge();
     EXPECT_EQ(AdsManagerInfo::Instance.Get(), &second);
     EXPECT_EQ(f.Java().ProxyCount(), 2);
-    EXPECT_EQ(f.Sent(), (std::vector<std::string>{R"({"cmd":"2","exit":"0"})",
-                                                   R"({"cmd":"2","exit":"0"})"}));
-    EXPECT_EQ(f.Traffic()[2], nlohmann::json::parse(R"({"frame": 1, "call": "setListener", "proxy": 2})"));
+    EXPECT_EQ(f.Sent(),
+              (std::vector<std::string>{R"({"cmd":"2","exit":"0"})", R"({"cmd":"2","exit":"0"})"}));
+    EXPECT_EQ(f.Traffic()[2],
+              nlohmann::json::parse(R"({"frame": 1, "call": "setListener", "proxy": 2})"));
     EXPECT_EQ(f.harness.Log().Count("==================================checkInit False"), 2u);
 
     int firstRuns = 0, secondRuns = 0;

@@ -76,7 +76,8 @@ TEST(SimulatedAdWindowTest, AnAdPlaysOverThePausedGameAndRewardsOnlyWhenWatched)
         settings.windowed = true;
         // Watched: short enough for a quick test; closed: long enough to be closed first.
         settings.videoSeconds = c.closeEarly ? 60.0 : 0.3;
-        engine::DesktopNativeLayer& layer = engine::DesktopNativeLayer::Install(h.Engine(), settings);
+        engine::DesktopNativeLayer& layer =
+            engine::DesktopNativeLayer::Install(h.Engine(), settings);
         h.LoadGame();
         if (c.fail)
             Hero().GameOver();
@@ -104,8 +105,9 @@ TEST(SimulatedAdWindowTest, AnAdPlaysOverThePausedGameAndRewardsOnlyWhenWatched)
                     EXPECT_GT(PixelAt(pixels, w, hgt, {close.x + 3, close.y + close.w / 2}).r, 200);
                     EXPECT_LT(PixelAt(pixels, w, hgt, {5, static_cast<float>(hgt) - 5}).r, 40);
                     if (const char* dir = std::getenv("RINGFALL_TEST_SHOTS"))
-                        engine::ImageFile::WritePng(std::filesystem::path(dir) / (std::string(c.name) + ".png"),
-                                                    w, hgt, pixels, true);
+                        engine::ImageFile::WritePng(
+                            std::filesystem::path(dir) / (std::string(c.name) + ".png"), w, hgt,
+                            pixels, true);
                 }
                 ++adPictures;
                 framesAtAdEnd = engine.time.frameCount;
