@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/script/DebugRegistry.h"
 #include "engine/store/Prefs.h"
+#include "game/bridge/AdsManagerInfo.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/Player.h"
 #include "tests/support/GameHarness.h"
@@ -51,7 +52,8 @@ glm::vec4 PixelAt(const std::vector<uint8_t>& pixels, int w, int h, glm::vec2 to
 TEST(SimulatedAdWindowTest, AnAdPlaysOverThePausedGameAndRewardsOnlyWhenWatched) {
     struct Case {
         const char* name;
-        const char* control;  // what the player clicks to ask for the video
+        const char* control;  // what the player clicks to ask for the video; null: the game asks
+                              // for an interstitial, as the menus do
         bool fail;            // a failure first (the revive control is on the failure screen)
         bool closeEarly;
         bool revived;
@@ -62,6 +64,9 @@ TEST(SimulatedAdWindowTest, AnAdPlaysOverThePausedGameAndRewardsOnlyWhenWatched)
         {"revive closed early", "Revive", true, true, false, 0},
         {"coins watched to the end", "VIdeOAD", false, false, false, 100},
         {"coins closed early", "VIdeOAD", false, true, false, 0},
+        // An interstitial's action runs when it closes, watched or not; it adds 1 coin here.
+        {"interstitial to its end", nullptr, false, false, false, 1},
+        {"interstitial closed early", nullptr, false, true, false, 1},
     };
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string why;
@@ -76,6 +81,7 @@ TEST(SimulatedAdWindowTest, AnAdPlaysOverThePausedGameAndRewardsOnlyWhenWatched)
         settings.windowed = true;
         // Watched: short enough for a quick test; closed: long enough to be closed first.
         settings.videoSeconds = c.closeEarly ? 60.0 : 0.3;
+        settings.interstitialSeconds = settings.videoSeconds;
         engine::DesktopNativeLayer& layer =
             engine::DesktopNativeLayer::Install(h.Engine(), settings);
         h.LoadGame();
@@ -123,6 +129,13 @@ TEST(SimulatedAdWindowTest, AnAdPlaysOverThePausedGameAndRewardsOnlyWhenWatched)
             if (adEnded && picture >= *adEnded + 5) {
                 engine.Quit();
                 return;
+            }
+            if (!clicked && picture >= 10 && !c.control) {
+                AdsManagerInfo::Instance->AddInsertScreenAds([] {
+                    Hero().coins += 1;
+                    Hero().UpdateCoins();
+                });
+                clicked = true;
             }
             if (!clicked && picture >= 10) {
                 if (std::optional<glm::vec2> at =
