@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 # make fuzz: seconds of libFuzzer per target
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script content_game content_levels store
+FUZZ_TARGETS := script content_game content_levels store native_message
 
 .PHONY: deps build play test test-debug test-asan bench fuzz clean format
 

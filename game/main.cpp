@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
+#include "engine/platform/DesktopNativeLayer.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
 #include "engine/script/HeadlessRunner.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -48,6 +50,8 @@ struct Options {
     bool fpsGui = false;
     bool debugCoins = false;
     std::string packageId{MenuSettings::kDefaultPackageId};
+    std::string javaPlayerClass{engine::JavaBridgeService::kDefaultPlayerClass};
+    engine::AdFill ads = engine::AdFill::Fill;
 };
 
 // Runs without a frame count stop after this many frames while there is no window.
@@ -94,6 +98,7 @@ int Usage(const char* problem) {
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
                  "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] [--record FILE] "
+                 "[--ads fill|nofill|never] [--java-player-class NAME] "
                  "(see --help)\n",
                  problem);
     return 2;
@@ -155,6 +160,16 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
     return true;
 }
 
+// The desktop stand-in for the app's native layer, which shows the simulated ads.
+engine::DesktopNativeLayer& InstallNativeLayer(engine::Engine& engine, const Options& options,
+                                               bool windowed) {
+    engine::DesktopNativeLayerSettings native;
+    native.playerClass = options.javaPlayerClass;
+    native.fill = options.ads;
+    native.windowed = windowed;
+    return engine::DesktopNativeLayer::Install(engine, native);
+}
+
 // --level N: start level N with the introduction already seen (for testing and screenshots).
 void ApplyLevelFlag(const Options& options) {
     if (!options.level) return;
@@ -200,6 +215,7 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
         if (options.frameDt) window.screenshotFrameSeconds = *options.frameDt;
     }
     engine::RegisterEngineDumpSections(engine, nullptr);
+    window.nativeLayer = &InstallNativeLayer(engine, options, true);
     if (options.screenshotFile.empty()) engine.Service<engine::AudioSystem>().OpenDevice();
     ApplyLevelFlag(options);
     std::unique_ptr<engine::SessionRecorder> recorder;
@@ -248,6 +264,7 @@ int Run(Options options) {
     uint64_t ran = 0;
     if (script) {
         engine::ScriptRunner scripted(engine, std::move(*script));
+        InstallNativeLayer(engine, options, false);
         scripted.ApplyStartState();
         ApplyLevelFlag(options);
         engine.scenes.LoadSceneImmediately(SampleScene::name);
@@ -274,6 +291,7 @@ int Run(Options options) {
                         why.c_str(), static_cast<unsigned long long>(frames));
         }
         engine::RegisterEngineDumpSections(engine, nullptr);
+        InstallNativeLayer(engine, options, false);
         ApplyLevelFlag(options);
         engine.scenes.LoadSceneImmediately(SampleScene::name);
         ran = runner.RunFrames(frames, frameDt);
@@ -337,6 +355,17 @@ int main(int argc, char** argv) {
     app.add_option("--package-id", options.packageId,
                    "Package identifier naming the game's store page (default org.ringfall.game)")
         ->check([](const std::string& v) { return MenuSettings::CheckPackageId(v); });
+    app.add_option("--java-player-class", options.javaPlayerClass,
+                   "Java class whose static currentActivity is the app's activity (default "
+                   "org.ringfall.app.GamePlayer)")
+        ->check(CheckNotEmpty);
+    app.add_option("--ads", options.ads,
+                   "What the simulated native layer does with an ad request: fill (shows it; "
+                   "the default), nofill (reports failure at once) or never (never answers)")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, engine::AdFill>{{"fill", engine::AdFill::Fill},
+                                                  {"nofill", engine::AdFill::NoFill},
+                                                  {"never", engine::AdFill::Never}}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -21,6 +21,8 @@ packages=(
   # the GL ES driver without a GPU, which SDL's offscreen driver loads at run time: the EGL
   # loader and Mesa's EGL with llvmpipe
   libegl1 libegl-mesa0 libgl1-mesa-dri
+  # the JVM the Java-bridge tests run the JNI implementation on (javac builds their Java side)
+  openjdk-17-jdk-headless
 )
 # `install-deps.sh fuzz` (make fuzz) adds clang and its libFuzzer and sanitizer runtimes; the
 # test run itself does not need them.

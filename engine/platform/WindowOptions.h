@@ -2,7 +2,9 @@
 // How the game window opens and runs. Filled by the command line (the caller owns parsing and
 // passes the values in).
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,13 @@ struct WindowOptions {
     uint64_t maxFrames = 0;
     // Non-null: told every frame's length before the frame runs (a session recording).
     class SessionRecorder* recorder = nullptr;
+    // Non-null: the desktop native layer whose simulated ads the window plays, draws and lets
+    // the player close. While one plays the game is paused, as behind an ad on a phone.
+    class DesktopNativeLayer* nativeLayer = nullptr;
+    // Non-empty: called after each picture is drawn (a frame, or a moment of an ad while the game
+    // is paused), before it is shown, with the number of pictures drawn so far. Tests drive a
+    // window session with it: they push SDL events and read the screen.
+    std::function<void(uint64_t pictures)> afterDraw;
 
     static constexpr int kMaxSide = 16384;
 };

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/SdlEventTranslator.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/SimulatedAdOverlay.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/script/SessionRecorder.h"
@@ -65,6 +66,10 @@ private:
     void Resized();
     void HandleWindowEvent(const SDL_WindowEvent& e);
     void HandleEvent(const SDL_Event& e);
+    bool AdShowing() const { return options.nativeLayer && options.nativeLayer->Showing(); }
+    // While an ad plays it takes the pointer and the Back key; false for other events.
+    bool HandleAdEvent(const SDL_Event& e);
+    void PlayAd(Renderer& renderer);
     void Pause();
     void Resume();
     int SaveScreenshot(Renderer& renderer);
@@ -139,7 +144,53 @@ void Loop::HandleWindowEvent(const SDL_WindowEvent& e) {
         Resume();
 }
 
+bool Loop::HandleAdEvent(const SDL_Event& e) {
+    const glm::ivec2 w = window.WindowSize(), d = window.DrawableSize();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            const glm::vec2 pixel(static_cast<float>(e.button.x) * d.x / std::max(1, w.x),
+                                  static_cast<float>(e.button.y) * d.y / std::max(1, w.y));
+            if (e.button.button == SDL_BUTTON_LEFT &&
+                SimulatedAdOverlay::OnCloseControl(pixel, d.x, d.y))
+                options.nativeLayer->CloseAd();
+            return true;
+        }
+        case SDL_FINGERDOWN: {
+            const glm::vec2 pixel(e.tfinger.x * d.x, e.tfinger.y * d.y);
+            if (SimulatedAdOverlay::OnCloseControl(pixel, d.x, d.y))
+                options.nativeLayer->CloseAd();
+            return true;
+        }
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return true;
+        case SDL_KEYDOWN:
+            // The ad in front takes the Back key, as an ad's screen on a phone does: it closes.
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                if (!e.key.repeat)
+                    options.nativeLayer->CloseAd();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void Loop::PlayAd(Renderer& renderer) {
+    // The game is paused behind the ad: no frame runs, the last picture of the scene stays
+    // under the ad's panel, and the ad plays in real time.
+    options.nativeLayer->Advance(std::clamp(clock.Lap(), 0.0, kLongestFrameSeconds));
+    renderer.Render();
+    renderer.AfterGui();
+}
+
 void Loop::HandleEvent(const SDL_Event& e) {
+    if (AdShowing() && HandleAdEvent(e))
+        return;
     switch (e.type) {
         case SDL_QUIT:
             running = false;
@@ -187,6 +238,7 @@ int Loop::Run(Renderer& renderer) {
     const bool screenshot = !options.screenshot.empty();
     const int shotFrames = std::max(1, options.screenshotFrames);
     uint64_t frames = 0;
+    uint64_t pictures = 0;
     int result = 0;
     clock.Restart();
     while (running) {
@@ -200,6 +252,13 @@ int Loop::Run(Renderer& renderer) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
+        if (AdShowing() && !screenshot) {
+            PlayAd(renderer);
+            if (options.afterDraw)
+                options.afterDraw(++pictures);
+            window.Swap();
+            continue;
+        }
         double dt = screenshot
                         ? options.screenshotFrameSeconds
                         : std::clamp(clock.Lap(), kShortestFrameSeconds, kLongestFrameSeconds);
@@ -211,6 +270,8 @@ int Loop::Run(Renderer& renderer) {
             result = SaveScreenshot(renderer);
             break;
         }
+        if (options.afterDraw)
+            options.afterDraw(++pictures);
         window.Swap();
         if (engine.QuitRequested())
             break;
@@ -278,6 +339,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
         Renderer& renderer = engine.Service<Renderer>();
         if (renderer.Ready()) {
             engine.SetRendering(true);
+            std::optional<SimulatedAdOverlay> adOverlay;
+            if (options.nativeLayer)
+                adOverlay.emplace(engine, *options.nativeLayer);
             Loop loop(engine, options, window);
             result = loop.Run(renderer);
             engine.SetRendering(false);

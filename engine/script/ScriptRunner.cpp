@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/java/JavaBridgeService.h"
 #include "engine/script/MessageText.h"
 #include "engine/script/WholeFile.h"
 #include "engine/store/Prefs.h"
@@ -57,11 +58,17 @@ void ScriptRunner::Deliver(const ScriptEvent& e) {
             if (!error.empty()) Log::Infof("script: frame {}: {} failed: {}", e.frame, e.name, error);
             break;
         }
-        case ScriptEvent::Kind::Native:
-            // Nothing in a scripted run stands in for the native layer, so a message to be
-            // delivered from it is reported and dropped.
-            Log::Infof("script: frame {}: no native layer to deliver a message to", e.frame);
+        case ScriptEvent::Kind::Native: {
+            // As the native layer sends it: through the latest listener proxy the game made.
+            JavaBridgeService& java = JavaBridgeService::Of(engine);
+            if (java.MessageMethod().empty() || java.ProxyCount() == 0) {
+                Log::Infof("script: frame {}: no listener of the native layer to deliver a message to",
+                           e.frame);
+                break;
+            }
+            java.CallProxy(java.MessageMethod(), e.name);
             break;
+        }
         case ScriptEvent::Kind::Dump: break;  // written after the frame
     }
 }
@@ -130,9 +137,10 @@ void RegisterEngineDumpSections(Engine& engine, const CapturingLog* log) {
         for (const auto& [k, v] : Prefs::CurrentStore().All()) store[k] = v;
         return store;
     });
-    // Messages the game sent to the native layer: none reach a scripted run's registry, so the
-    // section is an empty list; it stays so that every dump has the same members.
-    registry.RegisterDumpSection("native", [] { return nlohmann::json::array(); });
+    // Every call to the native layer and every message handled from it, in order.
+    registry.RegisterDumpSection("native", [&engine] {
+        return nlohmann::json(JavaBridgeService::Of(engine).Traffic());
+    });
     if (log) {
         registry.RegisterDumpSection("log", [log] { return nlohmann::json(log->Lines()); });
     }

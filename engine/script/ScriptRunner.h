@@ -50,8 +50,9 @@ nlohmann::ordered_json StateDump(Engine& engine);
 // it cannot be written.
 bool WriteStateDump(Engine& engine, const std::filesystem::path& file);
 
-// Registers the engine's own dump sections: "store" (every key), "native" (an empty list: no
-// message to the native layer reaches the registry) and, with a capture, "log".
+// Registers the engine's own dump sections: "store" (every key), "native" (the Java bridge's
+// record: every call to the native layer and every message handled from it) and, with a
+// capture, "log".
 void RegisterEngineDumpSections(Engine& engine, const CapturingLog* log);
 
 }  // namespace engine

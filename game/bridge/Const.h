@@ -7,6 +7,8 @@
 // (the engine is the process's lifetime; a test's engine is a fresh process), reached through
 // Const::Flags() and Const::SERVER_URL().
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 
@@ -61,4 +63,8 @@ public:
     // one is configured; a request with no endpoint fails at once).
     static const std::string& SERVER_URL();
     static void SetServerUrl(std::string url);
+
+    // Every constant and switching flag of the current engine under its name (the endpoint as
+    // SERVER_URL), for the state dump.
+    static nlohmann::ordered_json Describe();
 };
