@@ -97,7 +97,8 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
-                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] [--record FILE] "
+                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] "
+                 "[--record FILE] [--fps] [--fps-gui] [--debug-coins] [--package-id ID] "
                  "[--ads fill|nofill|never] [--java-player-class NAME] "
                  "(see --help)\n",
                  problem);
