@@ -97,9 +97,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
-                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] "
-                 "[--record FILE] [--fps] [--fps-gui] [--debug-coins] [--package-id ID] "
-                 "[--ads fill|nofill|never] [--java-player-class NAME] "
+                 "[--level N] [--window WxH] [--screenshot FILE.png] [more options] "
                  "(see --help)\n",
                  problem);
     return 2;
