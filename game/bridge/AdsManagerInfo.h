@@ -13,6 +13,7 @@
 // commands and the Back key join this class with the native bridge.
 
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 
 #include <functional>
 
@@ -37,4 +38,5 @@ public:
     void AddInsertScreenAds(std::function<void()> onSuccessful);
     // Runs the pending action, if any, and clears it. Main thread only.
     void ReceiveVideoReward();
+    engine::Coroutine RequestServer();  // the switching-state server request, started by the handshake
 };
