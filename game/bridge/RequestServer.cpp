@@ -19,7 +19,11 @@ engine::Coroutine AdsManagerInfo::RequestServer() {
     std::shared_ptr<const engine::HttpRequest> request =
         engine::Engine::Current().Service<engine::HttpClient>().PostForm(Const::SERVER_URL(), form);
 
-    co_await engine::WaitUntil([request] { return request->Done(); });
+    // A named awaiter: GCC 12 destroys the temporaries of a co_await expression twice, which
+    // would release the request under the waiting coroutine.
+    const engine::HttpRequest* pending = request.get();
+    engine::WaitUntil finished([pending] { return pending->Done(); });
+    co_await finished;
 
     if (!request->Error().empty()) {
         engine::Log::Info(request->Error());
