@@ -2,6 +2,8 @@
 
 #include "engine/net/CurlHandles.h"
 
+#include <fmt/format.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -46,7 +48,7 @@ std::optional<Url> ParseUrl(std::string_view text, std::string* error) {
     const std::string copy(text);
     if (CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0);
         code != CURLUE_OK) {
-        return fail(std::string("not an absolute URL (") + curl_url_strerror(code) + ")");
+        return fail(fmt::format("not an absolute URL ({})", curl_url_strerror(code)));
     }
     Url parts;
     parts.scheme = Lower(Part(url.get(), CURLUPART_SCHEME));
@@ -55,7 +57,7 @@ std::optional<Url> ParseUrl(std::string_view text, std::string* error) {
         parts.host = parts.host.substr(1, parts.host.size() - 2);
     parts.path = Part(url.get(), CURLUPART_PATH);
     if (parts.path.empty())
-        parts.path = "/";
+        parts.path.push_back('/');
     if (parts.host.empty())
         return fail("the URL names no host");
     return parts;
@@ -84,10 +86,10 @@ std::string CheckRequestUrl(std::string_view text) {
     if (url->scheme == "http") {
         if (IsLoopbackHost(url->host))
             return {};
-        return "plain http goes to a loopback address only, not to \"" + url->host +
-               "\"; use https";
+        return fmt::format("plain http goes to a loopback address only, not to \"{}\"; use https",
+                           url->host);
     }
-    return "the scheme \"" + url->scheme + "\" is not https";
+    return fmt::format("the scheme \"{}\" is not https", url->scheme);
 }
 
 }  // namespace engine

@@ -155,7 +155,7 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsAtTheTotalLimitWhileFramesRun)
     SwitchingServerProcess server({serverCertificate.parent_path(), "never"});
     ASSERT_TRUE(server.Running());
     ASSERT_EQ(Client().TrustCertificates(serverCertificate), "");
-    Client().SetLimits({5000, 300});
+    Client().SetLimits({5000, 1500});  // long enough for a TLS handshake under ThreadSanitizer
     auto request = Client().PostForm(server.Url(), GameForm());
 
     const int frames = RunUntilDone(h, *request);

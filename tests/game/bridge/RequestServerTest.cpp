@@ -149,7 +149,7 @@ TEST_F(RequestServerTest, AServerThatNeverAnswersEndsAtTheLimitWhileFramesRun) {
     SwitchingServerProcess server({root, "never"});
     ASSERT_TRUE(server.Running());
     ASSERT_EQ(Client().TrustCertificates(certificate), "");
-    Client().SetLimits({5000, 300});
+    Client().SetLimits({5000, 1500});  // long enough for a TLS handshake under ThreadSanitizer
     Const::SetServerUrl(server.Url());
 
     StartRequest();
