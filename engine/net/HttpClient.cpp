@@ -124,6 +124,7 @@ std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url,
         return refuse("no URL is configured to send the request to");
     if (std::string why = CheckRequestUrl(url); !why.empty())
         return refuse("refused \"" + url + "\": " + why);
+    const bool loopback = IsLoopbackHost(ParseUrl(url)->host);
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
@@ -139,6 +140,9 @@ std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url,
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A proxy cannot reach this machine's loopback address: a local server is asked directly.
+    if (loopback)
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!impl->trustedPem.empty()) {
