@@ -33,11 +33,12 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The CA bundle libcurl trusts when told nothing (the system's), empty when it has none.
-std::string SystemCaBundlePath() {
+// Where libcurl finds the system's trusted certificates when told nothing: the bundle file
+// (CURLINFO_CAINFO) or the hashed folder (CURLINFO_CAPATH); empty when it has none.
+std::string SystemCaLocation(CURLINFO which) {
     EasyHandle probe(curl_easy_init());
     char* path = nullptr;
-    if (!probe || curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &path) != CURLE_OK || !path)
+    if (!probe || curl_easy_getinfo(probe.get(), which, &path) != CURLE_OK || !path)
         return {};
     return path;
 }
@@ -56,8 +57,12 @@ struct Transfer {
 struct HttpClient::Impl {
     MultiHandle multi;
     HttpLimits limits;
-    // The system's bundle followed by the extra certificates; empty while none was added, when
-    // libcurl's own defaults apply.
+    // The system's trusted certificates come from its hashed folder when there is one: OpenSSL
+    // reads from it only the issuer a server's chain needs, where loading the whole bundle file
+    // costs tens of milliseconds of the frame that opens each TLS connection.
+    bool systemFolder = false;
+    // Certificates trusted besides the system's, as one PEM text: the extra ones alone with a
+    // system folder, else the system's bundle followed by them; empty while none was added.
     std::string trustedPem;
     std::vector<std::unique_ptr<Transfer>> transfers;
     std::vector<std::shared_ptr<const HttpRequest>> requests;
@@ -68,6 +73,9 @@ struct HttpClient::Impl {
 HttpClient::HttpClient(Engine& e) : engine(e), impl(std::make_unique<Impl>()) {
     EnsureCurlInitialised();
     impl->multi.reset(curl_multi_init());
+    std::error_code ec;
+    const std::string folder = SystemCaLocation(CURLINFO_CAPATH);
+    impl->systemFolder = !folder.empty() && std::filesystem::is_directory(folder, ec);
     engine.AddSystem(this);
 }
 
@@ -88,10 +96,10 @@ std::string HttpClient::TrustCertificates(const std::filesystem::path& pemFile) 
         return "cannot read the certificate file \"" + pemFile.string() + "\"";
     if (extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
         return "\"" + pemFile.string() + "\" holds no PEM certificate";
-    if (impl->trustedPem.empty()) {
-        // libcurl takes one bundle: giving it ours replaces the system's, so ours starts with
-        // the system's. The system's certificate folder stays in use as well.
-        const std::string system = SystemCaBundlePath();
+    if (impl->trustedPem.empty() && !impl->systemFolder) {
+        // libcurl takes one bundle: giving it ours replaces the system's bundle file, so without
+        // the system's folder ours starts with the system's bundle.
+        const std::string system = SystemCaLocation(CURLINFO_CAINFO);
         if (!system.empty())
             impl->trustedPem = ReadFile(system);
     }
@@ -145,6 +153,8 @@ std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url,
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (impl->systemFolder)
+        curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);  // the folder serves the system's
     if (!impl->trustedPem.empty()) {
         curl_blob blob{impl->trustedPem.data(), impl->trustedPem.size(), CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
