@@ -86,9 +86,13 @@ HttpClient::~HttpClient() {
     impl->transfers.clear();
 }
 
-void HttpClient::SetLimits(const HttpLimits& limits) { impl->limits = limits; }
+void HttpClient::SetLimits(const HttpLimits& limits) {
+    impl->limits = limits;
+}
 
-const HttpLimits& HttpClient::Limits() const { return impl->limits; }
+const HttpLimits& HttpClient::Limits() const {
+    return impl->limits;
+}
 
 std::string HttpClient::TrustCertificates(const std::filesystem::path& pemFile) {
     const std::string extra = ReadFile(pemFile);
@@ -113,7 +117,9 @@ const std::vector<std::shared_ptr<const HttpRequest>>& HttpClient::Requests() co
     return impl->requests;
 }
 
-size_t HttpClient::InFlight() const { return impl->transfers.size(); }
+size_t HttpClient::InFlight() const {
+    return impl->transfers.size();
+}
 
 std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url,
                                                         const WebForm& form) {
@@ -204,8 +210,9 @@ void HttpClient::Poll() {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
         impl->Finish(*transfer, result);
         curl_multi_remove_handle(impl->multi.get(), easy);
-        std::erase_if(impl->transfers,
-                      [transfer](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
+        std::erase_if(impl->transfers, [transfer](const std::unique_ptr<Transfer>& t) {
+            return t.get() == transfer;
+        });
     }
 }
 

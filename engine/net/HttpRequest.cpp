@@ -4,10 +4,10 @@ namespace engine {
 
 const char* HttpRequest::StateName(State state) {
     switch (state) {
-    case State::Waiting:
-        return "waiting";
-    case State::Finished:
-        return "finished";
+        case State::Waiting:
+            return "waiting";
+        case State::Finished:
+            return "finished";
     }
     return "?";
 }

@@ -51,30 +51,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(OthersUntouched(fromOff) && OthersUntouched(fromOn), kTarget,
                   "a flag no answer sets was written: {}", shown);
 
-    const bool reachedData = off.outcome == Outcome::Applied || off.outcome == Outcome::StoppedAtMember;
+    const bool reachedData =
+        off.outcome == Outcome::Applied || off.outcome == Outcome::StoppedAtMember;
     if (!reachedData) {
         fuzz::Require(!fromOff.adShow && !fromOff.permanent_banner && !fromOff.forceToExit &&
                           !fromOff.autoVedio,
-                      kTarget, "flags set without advertising on: {}",
-                      shown);
+                      kTarget, "flags set without advertising on: {}", shown);
     } else {
         fuzz::Require(fromOff.adShow && fromOn.adShow, kTarget,
                       "advertising on but adShow not set: {}", shown);
     }
     // A feature flag the answer did not set keeps its start value: where both runs agree, the
     // answer wrote it; where they differ, neither run may have moved it.
-    const std::pair<bool, bool> features[] = {
-        {fromOff.permanent_banner, fromOn.permanent_banner},
-        {fromOff.forceToExit, fromOn.forceToExit},
-        {fromOff.autoVedio, fromOn.autoVedio}};
+    const std::pair<bool, bool> features[] = {{fromOff.permanent_banner, fromOn.permanent_banner},
+                                              {fromOff.forceToExit, fromOn.forceToExit},
+                                              {fromOff.autoVedio, fromOn.autoVedio}};
     for (const auto& [a, b] : features) {
         fuzz::Require(a == b || (!a && b), kTarget, "a feature flag moved against its value: {}",
                       shown);
     }
 
-    static const std::set<std::string> kMembers = {
-        "data", "data.1002", "data.1011", "data.1014", "data.1002.status", "data.1011.status",
-        "data.1014.status"};
+    static const std::set<std::string> kMembers = {"data",
+                                                   "data.1002",
+                                                   "data.1011",
+                                                   "data.1014",
+                                                   "data.1002.status",
+                                                   "data.1011.status",
+                                                   "data.1014.status"};
     if (off.outcome == Outcome::StoppedAtMember) {
         fuzz::Require(kMembers.count(off.member) == 1, kTarget, "stopped at \"{}\"",
                       fuzz::Prefix(off.member));

@@ -80,8 +80,7 @@ struct TrustCase {
     bool connects;
 };
 
-class HttpClientTrustTest : public HttpClientTest,
-                            public testing::WithParamInterface<TrustCase> {};
+class HttpClientTrustTest : public HttpClientTest, public testing::WithParamInterface<TrustCase> {};
 
 TEST_P(HttpClientTrustTest, TrustsOnlyAVerifiedCertificate) {
     SwitchingServerProcess server({serverCertificate.parent_path(), "full"});
@@ -109,15 +108,16 @@ TEST_P(HttpClientTrustTest, TrustsOnlyAVerifiedCertificate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HttpClientTrustTest,
-    testing::Values(
-        // the system's trusted certificates do not include a self-signed one
-        TrustCase{"SystemOnly", TrustCase::Extra::None, false},
-        // trusting some certificate is not trusting every one
-        TrustCase{"AnotherCertificate", TrustCase::Extra::Other, false},
-        TrustCase{"TheServersCertificate", TrustCase::Extra::Servers, true}),
-    [](const testing::TestParamInfo<TrustCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, HttpClientTrustTest,
+                         testing::Values(
+                             // the system's trusted certificates do not include a self-signed one
+                             TrustCase{"SystemOnly", TrustCase::Extra::None, false},
+                             // trusting some certificate is not trusting every one
+                             TrustCase{"AnotherCertificate", TrustCase::Extra::Other, false},
+                             TrustCase{"TheServersCertificate", TrustCase::Extra::Servers, true}),
+                         [](const testing::TestParamInfo<TrustCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(HttpClientTest, PlainHttpToLoopbackSendsTheFormAsWritten) {
     SwitchingServerProcess server({{}, "no-data"});
@@ -176,9 +176,8 @@ TEST_F(HttpClientTest, AClosedPortIsAnError) {
         ASSERT_TRUE(gone.Running());
         port = gone.Port();
     }
-    auto request = Client().PostForm("http://127.0.0.1:" + std::to_string(port) +
-                                         "/s/SwitchingState.aspx",
-                                     GameForm());
+    auto request = Client().PostForm(
+        "http://127.0.0.1:" + std::to_string(port) + "/s/SwitchingState.aspx", GameForm());
     RunUntilDone(h, *request);
     EXPECT_NE(request->Error(), "");
     EXPECT_EQ(request->Status(), 0);
@@ -204,12 +203,11 @@ TEST_P(HttpClientRefusedTest, FinishesAtOnceWithoutSending) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpClientRefusedTest,
-    testing::Values(
-        RefusedCase{"NoUrl", "", "no URL is configured"},
-        RefusedCase{"PlainHttpToAnotherHost", "http://example.com/s/SwitchingState.aspx",
-                    "loopback"},
-        RefusedCase{"OtherScheme", "ftp://127.0.0.1/", "\"ftp\" is not https"},
-        RefusedCase{"NotAUrl", "example.com", "not an absolute URL"}),
+    testing::Values(RefusedCase{"NoUrl", "", "no URL is configured"},
+                    RefusedCase{"PlainHttpToAnotherHost",
+                                "http://example.com/s/SwitchingState.aspx", "loopback"},
+                    RefusedCase{"OtherScheme", "ftp://127.0.0.1/", "\"ftp\" is not https"},
+                    RefusedCase{"NotAUrl", "example.com", "not an absolute URL"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(HttpClientTest, KeepsEveryRequestInOrder) {

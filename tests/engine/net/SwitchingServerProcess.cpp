@@ -56,8 +56,9 @@ SwitchingServerProcess::SwitchingServerProcess(const Options& options) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
-    std::vector<std::string> args = {RINGFALL_PYTHON, RINGFALL_SWITCHING_SERVER, "serve",
-                                     "--port", "0", "--answer", options.answer};
+    std::vector<std::string> args = {
+        RINGFALL_PYTHON, RINGFALL_SWITCHING_SERVER, "serve", "--port", "0", "--answer",
+        options.answer};
     https = !options.certificateDir.empty();
     if (https) {
         args.insert(args.end(), {"--cert", (options.certificateDir / "cert.pem").string(), "--key",
@@ -81,8 +82,8 @@ SwitchingServerProcess::~SwitchingServerProcess() {
 }
 
 std::string SwitchingServerProcess::Url(std::string_view answer, std::string_view path) const {
-    std::string url = std::string(https ? "https" : "http") + "://127.0.0.1:" +
-                      std::to_string(port) +
+    std::string url = std::string(https ? "https" : "http") +
+                      "://127.0.0.1:" + std::to_string(port) +
                       std::string(path.empty() ? "/s/SwitchingState.aspx" : path);
     if (!answer.empty())
         url += "?answer=" + std::string(answer);

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace testing_support {
 

@@ -23,33 +23,32 @@ TEST_P(RequestUrlTest, AllowsHttpsAndLoopbackHttpOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestUrlTest,
-    testing::Values(
-        UrlCase{"Https", "https://example.com/s/SwitchingState.aspx", true},
-        UrlCase{"HttpsUpperCaseScheme", "HTTPS://example.com/", true},
-        UrlCase{"HttpsWithPortAndQuery", "https://127.0.0.1:8443/a?b=c", true},
-        UrlCase{"HttpLoopback", "http://127.0.0.1:8080/s/SwitchingState.aspx", true},
-        // all of 127.0.0.0/8 is the loopback net
-        UrlCase{"HttpLoopbackNet", "http://127.3.2.1/", true},
-        UrlCase{"HttpLoopbackV6", "http://[::1]:8080/", true},
-        UrlCase{"HttpLocalhost", "http://localhost:8080/", true},
-        UrlCase{"HttpPublicHost", "http://example.com/s/SwitchingState.aspx", false},
-        UrlCase{"HttpPrivateAddress", "http://10.0.0.1/", false},
-        UrlCase{"HttpAnyAddress", "http://0.0.0.0/", false},
-        // a host name that merely starts like a loopback address
-        UrlCase{"HttpLookalikeHost", "http://127.0.0.1.example.com/", false},
-        UrlCase{"HttpLookalikeLocalhost", "http://localhost.example.com/", false},
-        // credentials before the host do not make it loopback
-        UrlCase{"HttpUserInfo", "http://127.0.0.1@example.com/", false},
-        UrlCase{"OtherScheme", "ftp://127.0.0.1/", false},
-        UrlCase{"FileScheme", "file:///etc/passwd", false},
-        UrlCase{"Empty", "", false},
-        UrlCase{"NoScheme", "example.com/s/SwitchingState.aspx", false},
-        UrlCase{"NotAUrl", "https://", false},
-        UrlCase{"NulInside", std::string("https://example.com\0.evil/", 26), false}),
+    testing::Values(UrlCase{"Https", "https://example.com/s/SwitchingState.aspx", true},
+                    UrlCase{"HttpsUpperCaseScheme", "HTTPS://example.com/", true},
+                    UrlCase{"HttpsWithPortAndQuery", "https://127.0.0.1:8443/a?b=c", true},
+                    UrlCase{"HttpLoopback", "http://127.0.0.1:8080/s/SwitchingState.aspx", true},
+                    // all of 127.0.0.0/8 is the loopback net
+                    UrlCase{"HttpLoopbackNet", "http://127.3.2.1/", true},
+                    UrlCase{"HttpLoopbackV6", "http://[::1]:8080/", true},
+                    UrlCase{"HttpLocalhost", "http://localhost:8080/", true},
+                    UrlCase{"HttpPublicHost", "http://example.com/s/SwitchingState.aspx", false},
+                    UrlCase{"HttpPrivateAddress", "http://10.0.0.1/", false},
+                    UrlCase{"HttpAnyAddress", "http://0.0.0.0/", false},
+                    // a host name that merely starts like a loopback address
+                    UrlCase{"HttpLookalikeHost", "http://127.0.0.1.example.com/", false},
+                    UrlCase{"HttpLookalikeLocalhost", "http://localhost.example.com/", false},
+                    // credentials before the host do not make it loopback
+                    UrlCase{"HttpUserInfo", "http://127.0.0.1@example.com/", false},
+                    UrlCase{"OtherScheme", "ftp://127.0.0.1/", false},
+                    UrlCase{"FileScheme", "file:///etc/passwd", false}, UrlCase{"Empty", "", false},
+                    UrlCase{"NoScheme", "example.com/s/SwitchingState.aspx", false},
+                    UrlCase{"NotAUrl", "https://", false},
+                    UrlCase{"NulInside", std::string("https://example.com\0.evil/", 26), false}),
     [](const testing::TestParamInfo<UrlCase>& info) { return info.param.name; });
 
 TEST(UrlTest, PartsOfAnAddress) {
-    std::optional<engine::Url> url = engine::ParseUrl("HTTPS://Example.com:8443/s/SwitchingState.aspx?x=1");
+    std::optional<engine::Url> url =
+        engine::ParseUrl("HTTPS://Example.com:8443/s/SwitchingState.aspx?x=1");
     ASSERT_TRUE(url);
     EXPECT_EQ(url->scheme, "https");
     EXPECT_EQ(url->path, "/s/SwitchingState.aspx");

@@ -25,13 +25,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WebFormEscapeTest,
     testing::Values(
         // letters, digits and the four unreserved marks pass as they are
-        EscapeCase{"Unreserved", "Az09-._~", "Az09-._~"},
-        EscapeCase{"Empty", "", ""},
+        EscapeCase{"Unreserved", "Az09-._~", "Az09-._~"}, EscapeCase{"Empty", "", ""},
         // the form's own separators would split or join fields
         EscapeCase{"Separators", "a&b=c", "a%26b%3Dc"},
         // a space is %20, a plus sign is escaped so no decoder reads it as a space
-        EscapeCase{"SpaceAndPlus", "a b+c", "a%20b%2Bc"},
-        EscapeCase{"Percent", "100%", "100%25"},
+        EscapeCase{"SpaceAndPlus", "a b+c", "a%20b%2Bc"}, EscapeCase{"Percent", "100%", "100%25"},
         // UTF-8 byte by byte, upper-case hex
         EscapeCase{"Utf8", "\xE5\x85\xB3", "%E5%85%B3"},
         EscapeCase{"ControlAndNul", std::string("a\n\0b", 4), "a%0A%00b"}),

@@ -123,11 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
         ServedCase{"NoData", "no-data", kOff, {true, false, false, false}},
         ServedCase{"StatusZero", "status-0", kOff, kOff},
         // "1011" with "status" "0" clears a forced exit that was on
-        ServedCase{"ExitOffClearsIt", "exit-off", {false, true, true, false},
-                   {true, true, false, false}},
+        ServedCase{
+            "ExitOffClearsIt", "exit-off", {false, true, true, false}, {true, true, false, false}},
         // "1002" with the JSON number 1: reading stops there, the later features untouched
         ServedCase{"NumberStatus", "number-status", kOff, {true, false, false, false}},
-        ServedCase{"DataNotAnObject", "data-not-object", {false, true, false, true},
+        ServedCase{"DataNotAnObject",
+                   "data-not-object",
+                   {false, true, false, true},
                    {true, true, false, true}}),
     [](const testing::TestParamInfo<ServedCase>& info) { return info.param.name; });
 

@@ -29,7 +29,9 @@ struct FlagsCase {
 class ServerFlagsTest : public testing::TestWithParam<FlagsCase> {};
 
 // Single quotes for the shell; the cases hold none.
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 TEST_P(ServerFlagsTest, AcceptsOnlyAnHttpsEndpointWithTheFixedPath) {
     EngineHarness h;
@@ -48,10 +50,9 @@ TEST_P(ServerFlagsTest, AcceptsOnlyAnHttpsEndpointWithTheFixedPath) {
     const std::string environment =
         GetParam().environment ? "env RINGFALL_SERVER_URL=" + Quoted(GetParam().environment)
                                : "env -u RINGFALL_SERVER_URL";
-    const std::string command = environment + " " + RINGFALL_BINARY +
-                                " --headless --frames 2 --data-dir " +
-                                Quoted(h.TempDir().string()) + " " + args + " >/dev/null 2>" +
-                                Quoted(errFile);
+    const std::string command =
+        environment + " " + RINGFALL_BINARY + " --headless --frames 2 --data-dir " +
+        Quoted(h.TempDir().string()) + " " + args + " >/dev/null 2>" + Quoted(errFile);
     const int status = std::system(command.c_str());
     std::ifstream in(errFile);
     const std::string err{std::istreambuf_iterator<char>(in), {}};
@@ -79,17 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "the path must be /s/SwitchingState.aspx"},
         FlagsCase{"NoPath", "--server-url https://example.com", nullptr, 2,
                   "the path must be /s/SwitchingState.aspx"},
-        FlagsCase{"PlainHttpToAnotherHost",
-                  "--server-url http://example.com/s/SwitchingState.aspx", nullptr, 2,
-                  "loopback address only"},
-        FlagsCase{"OtherScheme", "--server-url ftp://example.com/s/SwitchingState.aspx", nullptr,
-                  2, "is not https"},
+        FlagsCase{"PlainHttpToAnotherHost", "--server-url http://example.com/s/SwitchingState.aspx",
+                  nullptr, 2, "loopback address only"},
+        FlagsCase{"OtherScheme", "--server-url ftp://example.com/s/SwitchingState.aspx", nullptr, 2,
+                  "is not https"},
         FlagsCase{"NotAUrl", "--server-url example.com/s/SwitchingState.aspx", nullptr, 2,
                   "is not a server URL"},
         FlagsCase{"EmptyUrl", "--server-url ''", nullptr, 2, "is not a server URL"},
         FlagsCase{"FromTheEnvironment", "", "https://example.com/s/SwitchingState.aspx", 0, ""},
-        FlagsCase{"BadInTheEnvironment", "", "https://example.com/other", 2,
-                  "RINGFALL_SERVER_URL"},
+        FlagsCase{"BadInTheEnvironment", "", "https://example.com/other", 2, "RINGFALL_SERVER_URL"},
         // the flag wins: the variable is not read at all
         FlagsCase{"FlagWinsOverTheEnvironment",
                   "--server-url https://example.com/s/SwitchingState.aspx", "ftp://x/y", 0, ""},
