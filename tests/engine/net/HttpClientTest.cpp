@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -166,6 +169,46 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsAtTheTotalLimitWhileFramesRun)
     EXPECT_EQ(request->Status(), 0);
     EXPECT_EQ(Client().InFlight(), 0u);
     // Many frames ran while it waited: each one only looked at the transfer.
+    EXPECT_GT(frames, 10);
+}
+
+// A peer that takes the connection and never starts TLS: the kernel completes the TCP handshake
+// for a listening socket that nobody accepts from.
+class SilentListener {
+public:
+    SilentListener() {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(fd, 4) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port = ntohs(address.sin_port);
+    }
+    ~SilentListener() {
+        if (fd >= 0)
+            close(fd);
+    }
+    int port = 0;
+
+private:
+    int fd = -1;
+};
+
+TEST_F(HttpClientTest, APeerThatNeverStartsTlsEndsAtTheConnectLimit) {
+    SilentListener peer;
+    ASSERT_NE(peer.port, 0);
+    // The total limit is far away: only the connect limit can end this one soon.
+    Client().SetLimits({300, 60000});
+    auto request = Client().PostForm(
+        "https://127.0.0.1:" + std::to_string(peer.port) + "/s/SwitchingState.aspx", GameForm());
+    const int frames = RunUntilDone(h, *request);
+    EXPECT_THAT(request->Error(), HasSubstr("connection timeout"));
+    EXPECT_EQ(request->Status(), 0);
     EXPECT_GT(frames, 10);
 }
 
