@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--server-url", options.serverUrl,
                    "The switching-state server's endpoint, https://HOST[:PORT]/s/SwitchingState.aspx "
-                   "(default: RINGFALL_SERVER_URL; none: no request is made)")
+                   "(default: RINGFALL_SERVER_URL; with neither, nothing is sent)")
         ->check(CheckServerUrl);
     app.add_option("--server-ca", options.serverCa,
                    "Also trust the certificates of this PEM file (a private or test server)")
