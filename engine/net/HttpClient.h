@@ -10,8 +10,13 @@
 // server that does not answer as an error.
 //
 //   auto request = engine.Service<HttpClient>().PostForm(url, form);
-//   co_await WaitUntil([request] { return request->Done(); });
+//   WaitUntil done([pending = request.get()] { return pending->Done(); });
+//   co_await done;
 //   if (request->Error().empty()) Use(request->Body());
+//
+// The awaiter is a named variable: GCC 12 destroys the temporaries of a co_await expression
+// twice, so a lambda holding the shared handle, written inside the co_await, would release the
+// request under the waiting coroutine.
 
 #include "engine/core/Engine.h"
 #include "engine/net/HttpRequest.h"

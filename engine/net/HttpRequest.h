@@ -1,7 +1,7 @@
 #pragma once
 // One web request of the HttpClient, shared between the client and whoever waits for it (a
-// coroutine's `WaitUntil([request] { return request->Done(); })`): it outlives the frame it was
-// made in and the transfer. Everything in it changes only on the main thread, in the client's
+// coroutine waiting until Done(); see HttpClient): it outlives the frame it was made in and the
+// transfer. Everything in it changes only on the main thread, in the client's
 // per-frame poll (or at once, for a request refused before it was sent).
 
 #include <string>
