@@ -15,6 +15,9 @@ listens on (--port 0 picks a free one).
     switching_server.py make-cert DIR          # DIR/cert.pem and DIR/key.pem, for 127.0.0.1
     switching_server.py serve --cert DIR/cert.pem --key DIR/key.pem --port 0 --answer full
 
+With --exit-with-stdin it stops when its standard input closes, so a test that starts it through
+a pipe cannot leave it running, even when the test itself dies.
+
 Without --cert it speaks plain HTTP (the game speaks plain HTTP to a loopback address only).
 The answer "never" reads the request and never answers: the connection stays open until the
 server stops.
@@ -148,6 +151,11 @@ def serve(args):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
+    if args.exit_with_stdin:
+        def watch_stdin():
+            sys.stdin.buffer.read()
+            os._exit(0)
+        threading.Thread(target=watch_stdin, daemon=True).start()
     print(f"port {server.server_address[1]}", flush=True)
     try:
         server.serve_forever()
@@ -169,6 +177,8 @@ def main():
     run.add_argument("--key", help="PEM private key of --cert")
     run.add_argument("--answer", default="full", choices=sorted(ANSWERS) + [NEVER],
                      help="the answer when the request's query names none")
+    run.add_argument("--exit-with-stdin", action="store_true",
+                     help="stop when standard input closes (the parent's end of a pipe)")
     args = parser.parse_args()
     if args.command == "make-cert":
         make_cert(args.dir)

@@ -20,7 +20,7 @@ namespace {
 // server reaches it.
 constexpr int kGuardMilliseconds = 20000;
 
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
+pid_t Spawn(const std::vector<std::string>& args, int stdoutFd, int stdinFd = -1) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -29,6 +29,8 @@ pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
     posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         pid = -1;
@@ -54,19 +56,27 @@ std::filesystem::path SwitchingServerProcess::MakeCertificate(const std::filesys
 
 SwitchingServerProcess::SwitchingServerProcess(const Options& options) {
     int fds[2];
+    int lifeline[2];  // the server stops when the write end closes, with this process at the latest
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
+    if (pipe2(lifeline, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
     std::vector<std::string> args = {
         RINGFALL_PYTHON, RINGFALL_SWITCHING_SERVER, "serve", "--port", "0", "--answer",
-        options.answer};
+        options.answer,  "--exit-with-stdin"};
     https = !options.certificateDir.empty();
     if (https) {
         args.insert(args.end(), {"--cert", (options.certificateDir / "cert.pem").string(), "--key",
                                  (options.certificateDir / "key.pem").string()});
     }
-    pid = Spawn(args, fds[1]);
+    pid = Spawn(args, fds[1], lifeline[0]);
     close(fds[1]);
+    close(lifeline[0]);
     output = fds[0];
+    input = lifeline[1];
     std::string line;
     if (pid > 0 && ReadLine(line) && line.rfind("port ", 0) == 0)
         port = std::atoi(line.c_str() + 5);
@@ -79,6 +89,8 @@ SwitchingServerProcess::~SwitchingServerProcess() {
     }
     if (output >= 0)
         close(output);
+    if (input >= 0)
+        close(input);
 }
 
 std::string SwitchingServerProcess::Url(std::string_view answer, std::string_view path) const {

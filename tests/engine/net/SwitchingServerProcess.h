@@ -45,6 +45,7 @@ private:
 
     pid_t pid = -1;
     int output = -1;  // the read end of the server's stdout
+    int input = -1;   // the write end of its stdin: closing it stops the server
     std::string buffered;
     int port = 0;
     bool https = false;
