@@ -4,9 +4,12 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 # make fuzz: seconds of libFuzzer per target
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script content_game content_levels store native_message
+FUZZ_TARGETS := script content_game content_levels store native_message server_answer
+# The thread-relevant test programs, the only ones the ThreadSanitizer build makes and runs (their
+# tests carry the ctest label "tsan")
+TSAN_TARGETS := test_engine_core test_engine_net test_game_bridge_server test_game_bridge_threads
 
-.PHONY: deps build play test test-debug test-asan bench fuzz clean format
+.PHONY: deps build play test test-debug test-asan test-tsan bench fuzz clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,7 +31,12 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-test: test-debug test-asan
+test-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	@ctest --preset tsan -j $(JOBS)
+
+test: test-debug test-asan test-tsan
 
 # Coverage-guided fuzzing of the same targets the test run drives (tests/fuzz), FUZZ_SECONDS each,
 # from the committed corpus. New inputs collect in build/fuzz/corpus/<target>; a target stops at

@@ -3,12 +3,15 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/platform/DesktopNativeLayer.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
 #include "engine/platform/WindowOptions.h"
 #include "engine/platform/WindowRunner.h"
 #include "engine/script/HeadlessRunner.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
+#include "game/bridge/Const.h"
 #include "game/data/StoreKeys.h"
 #include "game/debug/GameDumpSections.h"
 #include "game/debug/TowerDump.h"
@@ -52,6 +55,8 @@ struct Options {
     std::string packageId{MenuSettings::kDefaultPackageId};
     std::string javaPlayerClass{engine::JavaBridgeService::kDefaultPlayerClass};
     engine::AdFill ads = engine::AdFill::Fill;
+    std::string serverUrl;  // --server-url, else RINGFALL_SERVER_URL
+    std::string serverCa;
 };
 
 // Runs without a frame count stop after this many frames while there is no window.
@@ -91,6 +96,32 @@ std::string CheckFrameSeconds(const std::string& value) {
 // A file or directory flag given an empty value names nothing; it is not the default.
 std::string CheckNotEmpty(const std::string& value) {
     return value.empty() ? "an empty value names no file or directory" : std::string();
+}
+
+// --server-url and RINGFALL_SERVER_URL: the switching-state server's full endpoint, https (plain
+// http only to a loopback address, for a local test server) with the endpoint's fixed path.
+std::string CheckServerUrl(const std::string& value) {
+    std::string error;
+    std::optional<engine::Url> url = engine::ParseUrl(value, &error);
+    if (!url)
+        return "\"" + Shortened(value) + "\" is not a server URL: " + error;
+    if (std::string refused = engine::CheckRequestUrl(value); !refused.empty())
+        return "server URL \"" + Shortened(value) + "\": " + refused;
+    if (url->path != Const::SERVER_PATH) {
+        return "server URL \"" + Shortened(value) + "\": the path must be " +
+               std::string(Const::SERVER_PATH) + ", not \"" + Shortened(url->path) + "\"";
+    }
+    return {};
+}
+
+// --server-ca: a PEM file with at least one certificate.
+std::string CheckCertificateFile(const std::string& value) {
+    std::ifstream in(value, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        return "\"" + Shortened(value) + "\" holds no PEM certificate";
+    return {};
 }
 
 int Usage(const char* problem) {
@@ -138,6 +169,18 @@ std::filesystem::path AssetsDirectory(const Options& options) {
     return base / "assets";
 }
 
+// The switching-state server's endpoint and the certificates trusted besides the system's
+// (both checked when the flags were read).
+void ApplyServerSettings(engine::Engine& engine, const Options& options) {
+    Const::SetServerUrl(options.serverUrl);
+    if (options.serverCa.empty())
+        return;
+    if (std::string error = engine.Service<engine::HttpClient>().TrustCertificates(options.serverCa);
+        !error.empty()) {
+        engine::Log::Warningf("--server-ca: {}", error);
+    }
+}
+
 // Loads the content and registers the scene; false (with the one-line reason on stderr) when
 // the content is malformed. Content and sounds come from the same assets directory.
 bool PrepareGame(engine::Engine& engine, const Options& options) {
@@ -156,6 +199,7 @@ bool PrepareGame(engine::Engine& engine, const Options& options) {
     menus.SetPackageId(options.packageId);  // checked when the flags were parsed
     SampleScene::Register(engine);
     RegisterGameDumpSections(engine);
+    ApplyServerSettings(engine, options);
     return true;
 }
 
@@ -365,11 +409,27 @@ int main(int argc, char** argv) {
             std::map<std::string, engine::AdFill>{{"fill", engine::AdFill::Fill},
                                                   {"nofill", engine::AdFill::NoFill},
                                                   {"never", engine::AdFill::Never}}));
+    app.add_option("--server-url", options.serverUrl,
+                   "The switching-state server's endpoint, https://HOST[:PORT]/s/SwitchingState.aspx "
+                   "(default: RINGFALL_SERVER_URL; with neither, nothing is sent)")
+        ->check(CheckServerUrl);
+    app.add_option("--server-ca", options.serverCa,
+                   "Also trust the certificates of this PEM file (a private or test server)")
+        ->check(CLI::ExistingFile)
+        ->check(CheckCertificateFile);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         return Usage(e.what());
+    }
+    if (options.serverUrl.empty()) {
+        const char* fromEnvironment = std::getenv("RINGFALL_SERVER_URL");
+        if (fromEnvironment && *fromEnvironment) {
+            if (std::string error = CheckServerUrl(fromEnvironment); !error.empty())
+                return Usage(("RINGFALL_SERVER_URL: " + error).c_str());
+            options.serverUrl = fromEnvironment;
+        }
     }
     if (!options.scriptFile.empty()) options.headless = true;
     if (!options.recordFile.empty() && options.headless) {

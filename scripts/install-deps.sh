@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # engine core
   libglm-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
+  # web requests (libcurl with OpenSSL); the openssl command makes the local test server's
+  # certificates (tools/switching)
+  libcurl4-openssl-dev openssl
   # window, input and audio
   libsdl2-dev libsdl2-mixer-dev
   # physics

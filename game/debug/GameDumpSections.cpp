@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioRecording.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/net/HttpClient.h"
 #include "engine/script/DebugRegistry.h"
 #include "game/debug/MenusDump.h"
 #include "game/debug/ObjectsDump.h"
@@ -42,4 +43,17 @@ void RegisterGameDumpSections(engine::Engine& engine) {
                 return nullptr;
             return nlohmann::json::parse(TowerDump::Section(*level).dump());
         });
+    // Every web request: where it went, what was sent, how it stands and what came back.
+    engine.Service<engine::DebugRegistry>().RegisterDumpSection("server", [&engine] {
+        nlohmann::json requests = nlohmann::json::array();
+        for (const auto& request : engine.Service<engine::HttpClient>().Requests()) {
+            requests.push_back({{"url", request->Url()},
+                                {"body", request->RequestBody()},
+                                {"contentType", request->ContentType()},
+                                {"state", engine::HttpRequest::StateName(request->GetState())},
+                                {"error", request->Error()},
+                                {"received", request->Body()}});
+        }
+        return requests;
+    });
 }
