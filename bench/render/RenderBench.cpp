@@ -1,6 +1,7 @@
-// Frame time of the renderer at 540 × 960 on the machine's GL ES (llvmpipe without a GPU) for
-// a whole level's tower with the hero and the HUD, with the draw calls of a frame; and the
-// CPU-side planning of that frame alone.
+// Frame time of the renderer on the machine's GL ES (llvmpipe without a GPU) for a whole
+// level's tower with the hero and the HUD, with the draw calls of a frame, at 540 × 960 and
+// 1080 × 1920; and the CPU-side planning of that frame alone. The software rasteriser uses
+// every core the process may run on: run under `taskset -c 0,1` for the two-core figure.
 
 #include "TowerScene.h"
 
@@ -29,11 +30,15 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-void BM_TowerFrame540x960(benchmark::State& state) {
+// Arguments: the window's width and height in pixels.
+void BM_TowerFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Engine engine(EngineSettings{1, 0.02f, 540, 960});
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Engine engine(EngineSettings{1, 0.02f, width, height});
     SdlWindow window;
     WindowOptions options;
+    options.width = width;
+    options.height = height;
     options.vsync = false;
     std::string why;
     if (!window.Open(options, std::nullopt, false, &why)) {
@@ -77,7 +82,13 @@ void BM_TowerFrame540x960(benchmark::State& state) {
     renderer.Shutdown();
     window.Close();
 }
-BENCHMARK(BM_TowerFrame540x960)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TowerFrame)
+    ->ArgNames({"width", "height"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 // The same frame's planning on the CPU (culling, batching, sorting), no GL.
 void BM_TowerDrawPlan(benchmark::State& state) {
