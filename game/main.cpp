@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,7 @@ struct Options {
     bool dumpTower = false;
     std::string windowSize;
     std::string screenshotFile;
+    std::optional<float> renderScale;
     std::string recordFile;
     std::string assetsDir;
 };
@@ -88,7 +90,8 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "ringfall: %s\nusage: ringfall [--headless] [--seed S] [--data-dir DIR] "
                  "[--frames N] [--frame-dt SECONDS] [--script FILE] [--dump-state FILE] "
-                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--screenshot FILE.png] [--record FILE] "
+                 "[--level N] [--dump-tower] [--assets DIR] [--window WxH] [--render-scale S] [--screenshot FILE.png] "
+                 "[--record FILE] "
                  "(see --help)\n",
                  problem);
     return 2;
@@ -172,8 +175,8 @@ int DumpTower(const Options& options) {
     return 0;
 }
 
-// The game in its window, with sound when a device opens.
-int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
+// How the window opens and runs, from the flags.
+engine::WindowOptions WindowOptionsOf(const Options& options) {
     engine::WindowOptions window;
     if (!options.windowSize.empty()) {
         std::optional<engine::WindowSize> size = engine::ParseWindowSize(options.windowSize);
@@ -184,11 +187,18 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
     window.dataDir = options.dataDir.empty() ? engine::Store::DefaultPath().parent_path()
                                              : std::filesystem::path(options.dataDir);
     window.maxFrames = options.frames.value_or(0);
+    if (options.renderScale) window.renderScale = *options.renderScale;
     if (!options.screenshotFile.empty()) {
         window.screenshot = options.screenshotFile;
         if (options.frames) window.screenshotFrames = static_cast<int>(*options.frames);
         if (options.frameDt) window.screenshotFrameSeconds = *options.frameDt;
     }
+    return window;
+}
+
+// The game in its open window, with sound when a device opens.
+int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
+                engine::WindowOptions window, engine::SdlWindow& opened) {
     engine::RegisterEngineDumpSections(engine, nullptr);
     if (options.screenshotFile.empty()) engine.Service<engine::AudioSystem>().OpenDevice();
     ApplyLevelFlag(options);
@@ -198,7 +208,7 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
         window.recorder = recorder.get();
     }
     engine.scenes.LoadSceneImmediately(SampleScene::name);
-    int code = engine::RunWindowed(engine, window);
+    int code = engine::RunWindowed(engine, window, opened);
     if (recorder && !recorder->Write(options.recordFile)) code = 1;
     if (code == 0 && !options.dumpStateFile.empty() &&
         !engine::WriteStateDump(engine, options.dumpStateFile)) {
@@ -255,7 +265,11 @@ int Run(Options options) {
     } else {
         if (!options.headless) {
             std::string why;
-            if (engine::WindowAvailable(&why)) return RunInWindow(engine, options, settings.seed);
+            // The real window at once (no probe first): it is most of a cold start.
+            const engine::WindowOptions window = WindowOptionsOf(options);
+            if (std::shared_ptr<engine::SdlWindow> opened = engine::OpenGameWindow(window, &why)) {
+                return RunInWindow(engine, options, settings.seed, window, *opened);
+            }
             if (!options.screenshotFile.empty()) {
                 std::fprintf(stderr, "ringfall: %s; no screenshot taken\n", why.c_str());
                 return 1;
@@ -302,6 +316,15 @@ int main(int argc, char** argv) {
             std::string error;
             return engine::ParseWindowSize(v, &error) ? std::string() : error;
         });
+    app.add_option("--render-scale", options.renderScale,
+                   "Share of the window's resolution the 3D scene is drawn at, 0.25 to 1 (the UI "
+                   "stays sharp; default: chosen from the window's size)")
+        ->check([](const std::string& v) {
+            // A range check alone lets "nan" through.
+            const float scale = std::strtof(v.c_str(), nullptr);
+            return std::isfinite(scale) ? std::string() : "expected a number from 0.25 to 1";
+        })
+        ->check(CLI::Range(0.25f, 1.0f));
     app.add_option("--screenshot", options.screenshotFile,
                    "Draw the frames asked for (--frames, default 3), save the last as PNG, exit")
         ->check(CheckNotEmpty);

@@ -19,6 +19,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -173,6 +174,7 @@ void Renderer::Shutdown() {
     state->screenVao.Reset();
     state->screenVertices.Reset();
     state->screenIndices.Reset();
+    state->sceneTarget.Reset();
     state->instanceCapacity = state->particleCapacity = state->screenVertexCapacity =
         state->screenIndexCapacity = 0;
     white.reset();
@@ -180,6 +182,30 @@ void Renderer::Shutdown() {
 }
 
 // ---- frame ----
+
+void Renderer::SetRenderScale(float scale) {
+    renderScale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+float Renderer::AutomaticRenderScale(int width, int height) {
+    const double pixels = static_cast<double>(std::max(width, 1)) * std::max(height, 1);
+    const double fit = std::sqrt(static_cast<double>(kAutomaticScenePixels) / pixels);
+    const float stepped = static_cast<float>(std::floor(fit * 8.0) / 8.0);
+    return std::clamp(stepped, kMinRenderScale, 1.0f);
+}
+
+void Renderer::ChooseSceneTarget() {
+    sceneScaled = false;
+    if (renderScale >= 1.0f)
+        return;
+    const int w = std::max(1, static_cast<int>(std::lround(Screen::Width() * renderScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(Screen::Height() * renderScale)));
+    if (w == Screen::Width() && h == Screen::Height())
+        return;
+    sceneScaled = state->sceneTarget.Prepare(w, h);
+    if (!sceneScaled)
+        renderScale = 1.0f;  // said once by Prepare; the window draws at full resolution
+}
 
 void Renderer::Render() {
     if (!ready)
@@ -199,6 +225,9 @@ void Renderer::Render() {
               });
     bool screenCamera = std::any_of(state->cameraOrder.begin(), state->cameraOrder.end(),
                                     [](const Camera* c) { return !c->targetTexture; });
+    sceneScaled = false;
+    if (screenCamera)
+        ChooseSceneTarget();
     if (!screenCamera) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, Screen::Width(), Screen::Height());
@@ -215,6 +244,10 @@ void Renderer::AfterGui() {
         return;
     state->overlay.Clear();
     const int w = Screen::Width(), h = Screen::Height();
+    if (sceneScaled) {
+        state->sceneTarget.Present(w, h);
+        sceneScaled = false;
+    }
     for (OverlaySource* source : RenderScene::Of(engine).Overlays()) {
         source->AppendOverlay(state->overlay, w, h);
     }
@@ -232,12 +265,19 @@ void Renderer::RenderCamera(Camera& camera) {
 void Renderer::DrawCamera(Camera& camera) {
     RenderTexture* target = camera.targetTexture.get();
     int w = Screen::Width(), h = Screen::Height();
+    // The projection keeps the window's shape even when the scene target rounds its sides.
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
     if (target) {
         if (!PrepareTarget(*target))
             return;
         glBindFramebuffer(GL_FRAMEBUFFER, target->Gpu()->framebuffer.Get());
         w = target->Width();
         h = target->Height();
+        aspect = static_cast<float>(w) / static_cast<float>(h);
+    } else if (inFrame && sceneScaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, state->sceneTarget.Framebuffer());
+        w = state->sceneTarget.Width();
+        h = state->sceneTarget.Height();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -258,7 +298,6 @@ void Renderer::DrawCamera(Camera& camera) {
     }
 
     const RenderScene& scene = RenderScene::Of(engine);
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
     state->drawList.Build(scene, camera, aspect);
     current.culled += static_cast<uint32_t>(state->drawList.culled);
     Stream(GL_ARRAY_BUFFER, state->instanceBuffer.Get(), state->instanceCapacity,
@@ -308,8 +347,8 @@ void Renderer::DrawCamera(Camera& camera) {
             glBindTexture(GL_TEXTURE_2D, target->Gpu()->texture.Get());
             glGenerateMipmap(GL_TEXTURE_2D);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t index, size_t count) {

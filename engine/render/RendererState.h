@@ -5,6 +5,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/GlObjects.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/ScreenDrawList.h"
 
 #include <cstddef>
@@ -40,6 +41,8 @@ struct RendererState {
     gl::Buffer screenIndices;
     size_t screenVertexCapacity = 0;
     size_t screenIndexCapacity = 0;
+
+    SceneTarget sceneTarget;  // the screen cameras' framebuffer below full resolution
 
     DrawList drawList;
     ScreenDrawList overlay;
