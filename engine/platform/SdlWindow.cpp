@@ -96,15 +96,22 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     if (driver == "offscreen" || driver == "dummy")
         vsync = false;
     NoteWindowedGeometry();
-    if (fullscreen && !hidden)
-        SetFullscreen(true);
-    if (!hidden) {
-        glm::ivec2 d = DrawableSize();
-        Log::Infof("Window: {}x{} ({}x{} pixels) on '{}', {}, vsync {}", WindowSize().x,
-                   WindowSize().y, d.x, d.y, SDL_GetCurrentVideoDriver(),
-                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), vsync ? "on" : "off");
-    }
+    wantsFullscreen = fullscreen;
+    if (!hidden)
+        Show();
     return true;
+}
+
+void SdlWindow::Show() {
+    if (!window)
+        return;
+    SDL_ShowWindow(window);
+    if (wantsFullscreen)
+        SetFullscreen(true);
+    glm::ivec2 d = DrawableSize();
+    Log::Infof("Window: {}x{} ({}x{} pixels) on '{}', {}, vsync {}", WindowSize().x,
+               WindowSize().y, d.x, d.y, SDL_GetCurrentVideoDriver(),
+               reinterpret_cast<const char*>(glGetString(GL_VERSION)), vsync ? "on" : "off");
 }
 
 void SdlWindow::Close() {
