@@ -55,6 +55,7 @@ private:
     bool videoStarted = false;
     bool vsync = false;
     bool wantsFullscreen = false;
+    bool offscreen = false;  // SDL's offscreen or dummy driver: no display behind the window
     WindowGeometry windowed;
 };
 
