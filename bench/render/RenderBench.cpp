@@ -30,7 +30,8 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// Arguments: the window's width and height in pixels.
+// Arguments: the window's width and height in pixels, and the render scale in percent (100:
+// the scene at the window's resolution; 0: the automatic scale the game picks for the size).
 void BM_TowerFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -48,6 +49,9 @@ void BM_TowerFrame(benchmark::State& state) {
     glm::ivec2 d = window.DrawableSize();
     Screen::SetSize(d.x, d.y);
     Renderer& renderer = engine.Service<Renderer>();
+    const float scale = state.range(2) > 0 ? static_cast<float>(state.range(2)) / 100.0f
+                                           : Renderer::AutomaticRenderScale(d.x, d.y);
+    renderer.SetRenderScale(scale);
     engine.SetRendering(true);
     bench_render::TowerScene scene = bench_render::BuildTowerScene();
     // Warm up: uploads, glyphs and shader compilation happen once.
@@ -73,6 +77,7 @@ void BM_TowerFrame(benchmark::State& state) {
         ++frame;
     }
     const RenderStats& s = renderer.LastFrame();
+    state.counters["render_scale"] = renderer.RenderScale();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = s.triangles;
@@ -83,9 +88,11 @@ void BM_TowerFrame(benchmark::State& state) {
     window.Close();
 }
 BENCHMARK(BM_TowerFrame)
-    ->ArgNames({"width", "height"})
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"width", "height", "scale"})
+    ->Args({540, 960, 100})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 100})
+    ->Args({1080, 1920, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);

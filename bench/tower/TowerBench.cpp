@@ -1,7 +1,9 @@
 // A level load: the scene reload that destroys the previous level and builds the whole tower
 // (33 platforms with their pieces, units, bonuses and 11 walls) in the tower's set-up, up to the
 // first physics step that takes the new colliders in. Compared with creating and destroying the
-// same number of bare scene objects.
+// same number of bare scene objects. Every load leaves the native bridge's object behind (it
+// survives scene loads and each scene makes a new one); the benchmark drops those copies
+// between iterations, untimed, so every iteration loads the same scene into the same world.
 
 #include "BenchGame.h"
 
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -31,13 +34,35 @@ size_t ObjectsPerLoad(int level) {
     return game.engine->ObjectCount() - game.contentObjects;
 }
 
+// The objects that survive scene loads now.
+std::set<engine::SceneObject*> Survivors(engine::Engine& engine) {
+    std::set<engine::SceneObject*> out;
+    for (engine::SceneObject* o : engine.RootObjects()) {
+        if (o->SurvivesSceneLoads())
+            out.insert(o);
+    }
+    return out;
+}
+
 void BM_LevelLoad(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));
     game.Load();
-    for (auto _ : state)
+    const std::set<engine::SceneObject*> kept = Survivors(*game.engine);
+    const size_t objects = game.engine->ObjectCount();
+    size_t changed = 0;
+    for (auto _ : state) {
         game.Load();
-    state.counters["objects"] =
-        static_cast<double>(game.engine->ObjectCount() - game.contentObjects);
+        state.PauseTiming();
+        for (engine::SceneObject* o : Survivors(*game.engine)) {
+            if (!kept.count(o))
+                game.engine->Destroy(*o);
+        }
+        game.engine->Frame(kFrame);
+        changed += game.engine->ObjectCount() != objects;
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects - game.contentObjects);
+    state.counters["loads_not_alike"] = static_cast<double>(changed);
     state.counters["platforms"] = static_cast<double>(Level::instance->platfroms.size());
 }
 
