@@ -1,12 +1,11 @@
 #include "game/scene/HudBuilder.h"
 
-#include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
 #include "game/hero/IncomePopup.h"
 #include "game/hero/Player.h"
+#include "game/prefabs/GameContent.h"
 #include "game/scene/UiKit.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,38 +28,6 @@ const glm::vec4 kTimer{0.35f, 0.85f, 1.0f, 1.0f};
 // Top edge, centre: the anchor of most HUD elements.
 const glm::vec2 kTopCentre{0.5f, 1.0f};
 const glm::vec2 kTopRight{1.0f, 1.0f};
-
-// A white disc with a soft rim, for the level badges and the coin.
-std::shared_ptr<engine::Sprite> DiscSprite() {
-    constexpr int kSize = 64;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    const float r = kSize * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            const float alpha = std::fmin(std::fmax(r - d, 0.0f), 1.0f);
-            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, alpha});
-        }
-    }
-    return engine::Sprite::Create(texture, "disc");
-}
-
-// A white rounded rectangle (corner radius a quarter of the side), for bars and the bubble.
-std::shared_ptr<engine::Sprite> RoundedSprite() {
-    constexpr int kSize = 32;
-    constexpr float kCorner = 8.0f;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float cx = std::fmin(std::fmax(x + 0.5f, kCorner), kSize - kCorner);
-            const float cy = std::fmin(std::fmax(y + 0.5f, kCorner), kSize - kCorner);
-            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-            const float alpha = std::fmin(std::fmax(kCorner - d, 0.0f), 1.0f);
-            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, alpha});
-        }
-    }
-    return engine::Sprite::Create(texture, "rounded");
-}
 
 // A label on an element of its own; like everything on the HUD, it catches no pointer.
 engine::Text& TextElement(const char* name, engine::Transform& parent, glm::vec2 anchor,
@@ -88,8 +55,9 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     SceneObject& canvasObject = engine::CreateUiObject("HudCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = kHudSortingOrder;
     engine::Transform& root = canvasObject.GetTransform();
-    const auto disc = DiscSprite();
-    const auto rounded = RoundedSprite();
+    GameContent& content = GameContent::Current();
+    const auto disc = engine::Sprite::Create(content.HudDisc(), "disc");
+    const auto rounded = engine::Sprite::Create(content.HudRounded(), "rounded");
 
     // Level row: the current level, the progress bar, the next level.
     constexpr float kRowY = -46.0f;
