@@ -9,6 +9,7 @@
 #include "engine/render/ScreenDrawList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,9 @@ struct RendererState {
     size_t screenIndexCapacity = 0;
 
     SceneTarget sceneTarget;  // the screen cameras' framebuffer below full resolution
+
+    std::vector<uint8_t> mipLevel;  // scratch of the CPU mipmaps (MipChain)
+    std::vector<uint8_t> mipBelow;
 
     DrawList drawList;
     ScreenDrawList overlay;
