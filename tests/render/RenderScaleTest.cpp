@@ -6,7 +6,10 @@
 #include "engine/ui/Ui.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace engine;
 using render_test::GlFixture;
@@ -21,7 +24,7 @@ bool Near(const glm::vec4& a, const glm::vec3& b, float tol = 0.03f) {
 constexpr glm::vec3 kSky{0.1f, 0.2f, 0.4f};
 constexpr glm::vec3 kQuad{1.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kBar{0.0f, 1.0f, 0.0f};
-constexpr int kBarHeight = 41;  // odd: no scale of the scene divides it
+constexpr int kBarHeight = 41;  // odd: no scale of the scene divides it (canvas units)
 
 class RenderScaleTest : public GlFixture {
 protected:
@@ -53,6 +56,22 @@ protected:
 };
 
 TEST_F(RenderScaleTest, TheSceneScalesAndTheUiStaysExact) {
+    // The frame at full resolution: the bar's rows (the canvas scales its height) and the
+    // sky row right below them are what every scale must reproduce byte for byte.
+    renderer->SetRenderScale(1.0f);
+    const Pixels full = Frame();
+    int barBottom = kHeight;
+    while (barBottom > 0 && Near(full.At(10, barBottom - 1), kBar, 0.01f))
+        --barBottom;
+    ASSERT_LT(barBottom, kHeight - 10) << "the bar shows at the top";
+    ASSERT_GT(barBottom, kHeight / 2);
+    ASSERT_TRUE(Near(full.At(10, barBottom - 1), kSky)) << "sky right below the bar";
+    const size_t rowBytes = static_cast<size_t>(kWidth) * 4;
+    auto topRows = [&](const Pixels& p) {
+        return std::vector<uint8_t>(p.rgba.begin() + static_cast<ptrdiff_t>((barBottom - 1) * rowBytes),
+                                    p.rgba.end());
+    };
+
     for (const float scale : {1.0f, 0.625f, 0.5f, 0.25f}) {
         SCOPED_TRACE(scale);
         renderer->SetRenderScale(scale);
@@ -67,14 +86,8 @@ TEST_F(RenderScaleTest, TheSceneScalesAndTheUiStaysExact) {
         EXPECT_EQ(p.Count(mid, 20, [](const glm::vec4& v) { return Near(v, kQuad); }), 40 * 40);
         EXPECT_TRUE(Near(p.At(5, 5), kSky));
         EXPECT_TRUE(Near(p.At(kWidth - 5, kHeight / 2), kSky));
-        // The bar covers exactly its rows, whatever the scene's scale.
-        const int barBottom = kHeight - kBarHeight;
-        EXPECT_EQ(p.Count(0, barBottom, kWidth, kHeight,
-                          [](const glm::vec4& v) { return Near(v, kBar, 0.01f); }),
-                  kWidth * kBarHeight);
-        EXPECT_EQ(p.Count(0, barBottom - 1, kWidth, barBottom,
-                          [](const glm::vec4& v) { return Near(v, kSky); }),
-                  kWidth);
+        // The UI at full resolution, whatever the scene's scale.
+        EXPECT_TRUE(topRows(p) == topRows(full));
         EXPECT_EQ(renderer->LastFrame().drawCalls, 2u) << "the quad and the bar";
     }
 }
