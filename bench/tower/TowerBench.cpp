@@ -3,7 +3,9 @@
 // first physics step that takes the new colliders in. Compared with creating and destroying the
 // same number of bare scene objects. Every load leaves the native bridge's object behind (it
 // survives scene loads and each scene makes a new one); the benchmark drops those copies
-// between iterations, untimed, so every iteration loads the same scene into the same world.
+// between iterations and reseeds the random generator, untimed, so every iteration loads the
+// same level into the same world ("loads_not_alike" counts the loads that left a different
+// number of objects: 0).
 
 #include "BenchGame.h"
 
@@ -27,9 +29,13 @@ constexpr double kFrame = 1.0 / 60.0;
 
 using Game = bench_support::BenchGame;
 
+// The seed every load starts from: the level's random choices (units, bonuses) are the same.
+constexpr uint64_t kLoadSeed = 1;
+
 // Objects a level load creates (everything but the templates).
 size_t ObjectsPerLoad(int level) {
     Game game(level);
+    game.engine->random.Seed(kLoadSeed);
     game.Load();
     return game.engine->ObjectCount() - game.contentObjects;
 }
@@ -46,18 +52,31 @@ std::set<engine::SceneObject*> Survivors(engine::Engine& engine) {
 
 void BM_LevelLoad(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));
+    game.engine->random.Seed(kLoadSeed);
     game.Load();
     const std::set<engine::SceneObject*> kept = Survivors(*game.engine);
-    const size_t objects = game.engine->ObjectCount();
-    size_t changed = 0;
-    for (auto _ : state) {
-        game.Load();
-        state.PauseTiming();
+    // After a load: the copies it left behind go, and the next load starts from the same seed.
+    auto tidy = [&] {
         for (engine::SceneObject* o : Survivors(*game.engine)) {
             if (!kept.count(o))
                 game.engine->Destroy(*o);
         }
         game.engine->Frame(kFrame);
+        game.engine->random.Seed(kLoadSeed);
+    };
+    tidy();
+    // A few loads first: what the first load of an engine does once (pools growing, delayed
+    // clean-ups of the previous level) is not the steady load measured here.
+    for (int i = 0; i < 3; ++i) {
+        game.Load();
+        tidy();
+    }
+    const size_t objects = game.engine->ObjectCount();
+    size_t changed = 0;
+    for (auto _ : state) {
+        game.Load();
+        state.PauseTiming();
+        tidy();
         changed += game.engine->ObjectCount() != objects;
         state.ResumeTiming();
     }
