@@ -114,7 +114,8 @@ TEST(GameFlagsTest, MalformedContentStopsWithOneLineAndExitCodeOne) {
 
 TEST(GameFlagsTest, BadGameFlagsGiveTheUsageLine) {
     testing_support::EngineHarness h;
-    for (const char* args : {"--level -1", "--level x", "--assets /no/such/dir"}) {
+    for (const char* args : {"--level -1", "--level x", "--assets /no/such/dir", "--render-scale 2",
+                             "--render-scale 0.2", "--render-scale nan", "--render-scale x"}) {
         SCOPED_TRACE(args);
         Result r =
             RunBinary(h, std::string("--headless --data-dir ") + h.TempDir().string() + " " + args);
