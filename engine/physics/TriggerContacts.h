@@ -4,7 +4,9 @@
 // child table and work arrays come from the heap each time); a trigger meets the same few
 // objects step after step, so each (trigger, object) pair keeps its algorithm, with a manifold
 // of its own that Bullet's solver never sees, until one of its shapes changes, either object
-// leaves the world, or the pair has not met for kKeepSteps steps.
+// leaves the world, or the pair has not met for kKeepSteps steps. A pair that meets now and
+// then (a unit's trigger passing the same piece every few seconds) is kept in between, so
+// meeting it again allocates nothing.
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -21,7 +23,7 @@ namespace engine::physics_detail {
 
 class TriggerContacts {
 public:
-    static constexpr uint64_t kKeepSteps = 120;
+    static constexpr uint64_t kKeepSteps = 3000;  // a minute of 50 Hz steps
 
     explicit TriggerContacts(btCollisionDispatcher& dispatcher) : dispatcher(dispatcher) {}
     ~TriggerContacts() { Clear(); }
