@@ -245,7 +245,7 @@ void Renderer::AfterGui() {
     state->overlay.Clear();
     const int w = Screen::Width(), h = Screen::Height();
     if (sceneScaled) {
-        state->sceneTarget.Present(w, h);
+        PresentScene(w, h);
         sceneScaled = false;
     }
     for (OverlaySource* source : RenderScene::Of(engine).Overlays()) {
@@ -428,6 +428,36 @@ void Renderer::DrawParticleBatch(const ParticleBatch& batch, const Camera& camer
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.instanceCount));
     CountDraw(2 * batch.instanceCount);
     current.particles += batch.instanceCount;
+}
+
+void Renderer::PresentScene(int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);  // a copy: every channel as the scene left it, as at full resolution
+    glUseProgram(state->screenProgram.Get());
+    glUniform2f(state->screenUniforms.screenSize, static_cast<float>(w), static_cast<float>(h));
+    glUniform1f(state->screenUniforms.alphaMode, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, state->sceneTarget.ColorTexture());
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    constexpr uint32_t kWhite = 0xffffffffu;
+    const ScreenVertex quad[] = {{{0, 0}, {0, 0}, kWhite},
+                                 {{fw, 0}, {1, 0}, kWhite},
+                                 {{fw, fh}, {1, 1}, kWhite},
+                                 {{0, fh}, {0, 1}, kWhite}};
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    glBindVertexArray(state->screenVao.Get());
+    Stream(GL_ARRAY_BUFFER, state->screenVertices.Get(), state->screenVertexCapacity, quad,
+           sizeof(quad));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, state->screenIndices.Get(), state->screenIndexCapacity,
+           indices, sizeof(indices));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    CountDraw(2);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawOverlay(const ScreenDrawList& list, int w, int h) {

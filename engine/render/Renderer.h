@@ -73,6 +73,8 @@ private:
     void DrawCamera(Camera& camera);
     // Where this frame's screen cameras draw: the scaled scene target, or the window (0).
     void ChooseSceneTarget();
+    // Stretches the scene target onto the window (width × height pixels).
+    void PresentScene(int width, int height);
     void DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t index, size_t count);
     void DrawParticleBatch(const ParticleBatch& batch, const Camera& camera);
     void DrawOverlay(const ScreenDrawList& list, int width, int height);

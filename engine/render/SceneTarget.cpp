@@ -8,15 +8,20 @@ bool SceneTarget::Prepare(int w, int h) {
     if (framebuffer.Valid() && w == width && h == height)
         return true;
     Reset();
-    color = gl::MakeRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, color.Get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    color = gl::MakeTexture();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color.Get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     depth = gl::MakeRenderbuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, depth.Get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     framebuffer = gl::MakeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.Get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.Get(), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.Get());
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -30,14 +35,6 @@ bool SceneTarget::Prepare(int w, int h) {
     width = w;
     height = h;
     return true;
-}
-
-void SceneTarget::Present(int screenWidth, int screenHeight) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.Get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneTarget::Reset() {

@@ -88,7 +88,8 @@ TEST_F(RenderScaleTest, TheSceneScalesAndTheUiStaysExact) {
         EXPECT_TRUE(Near(p.At(kWidth - 5, kHeight / 2), kSky));
         // The UI at full resolution, whatever the scene's scale.
         EXPECT_TRUE(topRows(p) == topRows(full));
-        EXPECT_EQ(renderer->LastFrame().drawCalls, 2u) << "the quad and the bar";
+        EXPECT_EQ(renderer->LastFrame().drawCalls, scale < 1.0f ? 3u : 2u)
+            << "the quad, the bar and, below full resolution, the scene's stretch";
     }
 }
 
