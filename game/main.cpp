@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,7 @@ struct Options {
     bool dumpTower = false;
     std::string windowSize;
     std::string screenshotFile;
+    std::optional<float> renderScale;
     std::string recordFile;
     std::string assetsDir;
     bool fps = false;
@@ -240,8 +242,8 @@ int DumpTower(const Options& options) {
     return 0;
 }
 
-// The game in its window, with sound when a device opens.
-int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
+// How the window opens and runs, from the flags.
+engine::WindowOptions WindowOptionsOf(const Options& options) {
     engine::WindowOptions window;
     if (!options.windowSize.empty()) {
         std::optional<engine::WindowSize> size = engine::ParseWindowSize(options.windowSize);
@@ -252,11 +254,18 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
     window.dataDir = options.dataDir.empty() ? engine::Store::DefaultPath().parent_path()
                                              : std::filesystem::path(options.dataDir);
     window.maxFrames = options.frames.value_or(0);
+    if (options.renderScale) window.renderScale = *options.renderScale;
     if (!options.screenshotFile.empty()) {
         window.screenshot = options.screenshotFile;
         if (options.frames) window.screenshotFrames = static_cast<int>(*options.frames);
         if (options.frameDt) window.screenshotFrameSeconds = *options.frameDt;
     }
+    return window;
+}
+
+// The game in its open window, with sound when a device opens.
+int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
+                engine::WindowOptions window, engine::SdlWindow& opened) {
     engine::RegisterEngineDumpSections(engine, nullptr);
     window.nativeLayer = &InstallNativeLayer(engine, options, true);
     if (options.screenshotFile.empty()) engine.Service<engine::AudioSystem>().OpenDevice();
@@ -267,7 +276,7 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed) {
         window.recorder = recorder.get();
     }
     engine.scenes.LoadSceneImmediately(SampleScene::name);
-    int code = engine::RunWindowed(engine, window);
+    int code = engine::RunWindowed(engine, window, opened);
     if (recorder && !recorder->Write(options.recordFile)) code = 1;
     if (code == 0 && !options.dumpStateFile.empty() &&
         !engine::WriteStateDump(engine, options.dumpStateFile)) {
@@ -325,7 +334,11 @@ int Run(Options options) {
     } else {
         if (!options.headless) {
             std::string why;
-            if (engine::WindowAvailable(&why)) return RunInWindow(engine, options, settings.seed);
+            // The real window at once (no probe first): it is most of a cold start.
+            const engine::WindowOptions window = WindowOptionsOf(options);
+            if (std::shared_ptr<engine::SdlWindow> opened = engine::OpenGameWindow(window, &why)) {
+                return RunInWindow(engine, options, settings.seed, window, *opened);
+            }
             if (!options.screenshotFile.empty()) {
                 std::fprintf(stderr, "ringfall: %s; no screenshot taken\n", why.c_str());
                 return 1;
@@ -373,6 +386,15 @@ int main(int argc, char** argv) {
             std::string error;
             return engine::ParseWindowSize(v, &error) ? std::string() : error;
         });
+    app.add_option("--render-scale", options.renderScale,
+                   "Share of the window's resolution the 3D scene is drawn at, 0.25 to 1 (the UI "
+                   "stays sharp; default: chosen from the window's size)")
+        ->check([](const std::string& v) {
+            // A range check alone lets "nan" through.
+            const float scale = std::strtof(v.c_str(), nullptr);
+            return std::isfinite(scale) ? std::string() : "expected a number from 0.25 to 1";
+        })
+        ->check(CLI::Range(0.25f, 1.0f));
     app.add_option("--screenshot", options.screenshotFile,
                    "Draw the frames asked for (--frames, default 3), save the last as PNG, exit")
         ->check(CheckNotEmpty);

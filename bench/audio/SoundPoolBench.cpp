@@ -1,37 +1,16 @@
 // Cost of a pooled effect and of a frame with playing sources, on SDL_mixer's dummy driver (a
-// real mixer without a sound card). "allocs/op" counts C++ heap allocations per iteration:
-// pooled plays are meant to allocate nothing.
+// real mixer without a sound card). "allocs/op" counts heap allocations (every malloc of the
+// calling thread) per iteration: pooled plays are meant to allocate nothing.
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "tests/support/TestWav.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-// The replaced pair below is matched (malloc/free); GCC 12 cannot see that across inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -56,12 +35,12 @@ void BM_PooledPlay(benchmark::State& state) {
     const int id = pool->Load("fx.wav");
     for (int i = 0; i < 8; ++i)
         pool->Play(id, 0.25f, -1, 1, 0, 1.0f);  // every stream busy
-    const uint64_t before = allocations.load();
+    const uint64_t before = bench_support::ThreadAllocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(pool->Play(id, 0.25f, -1, 1, 0, 1.0f));
     }
     state.counters["allocs/op"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench_support::ThreadAllocations() - before) / static_cast<double>(state.iterations()));
     state.counters["device"] = e.audio.Recording() ? 0 : 1;
 }
 BENCHMARK(BM_PooledPlay);
@@ -81,7 +60,7 @@ void BM_FrameWithSpatialSources(benchmark::State& state) {
         objects.push_back(&o);
     }
     float x = 0;
-    const uint64_t before = allocations.load();
+    const uint64_t before = bench_support::ThreadAllocations();
     for (auto _ : state) {
         x += 0.01f;
         for (engine::SceneObject* o : objects)
@@ -89,7 +68,7 @@ void BM_FrameWithSpatialSources(benchmark::State& state) {
         e.engine.Frame(1.0 / 60.0);
     }
     state.counters["allocs/op"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench_support::ThreadAllocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FrameWithSpatialSources)->Arg(4)->Arg(16);
 

@@ -1,29 +1,13 @@
 // Engine core costs: template instantiation and destruction, one frame of idle components, and
-// heap allocations in a steady-state frame (counted with a replaced global operator new).
+// heap allocations in a steady-state frame (every malloc of the frame's thread).
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Core.h"
 #include "engine/tween/Tween.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-// GCC 12 mistakes the replaced pair below for a mismatched allocation.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -85,12 +69,12 @@ void BM_SteadyStateFrameAllocations(benchmark::State& state) {
     Tweens::Manager();
     for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60.0);
     uint64_t frames = 0;
-    uint64_t before = allocations.load();
+    uint64_t before = bench_support::ThreadAllocations();
     for (auto _ : state) {
         engine.Frame(1.0 / 60.0);
         ++frames;
     }
-    uint64_t after = allocations.load();
+    uint64_t after = bench_support::ThreadAllocations();
     state.counters["allocs_per_frame"] =
         static_cast<double>(after - before) / static_cast<double>(frames ? frames : 1);
 }

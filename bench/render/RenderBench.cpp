@@ -1,6 +1,7 @@
-// Frame time of the renderer at 540 × 960 on the machine's GL ES (llvmpipe without a GPU) for
-// a whole level's tower with the hero and the HUD, with the draw calls of a frame; and the
-// CPU-side planning of that frame alone.
+// Frame time of the renderer on the machine's GL ES (llvmpipe without a GPU) for a whole
+// level's tower with the hero and the HUD, with the draw calls of a frame, at 540 × 960 and
+// 1080 × 1920; and the CPU-side planning of that frame alone. The software rasteriser uses
+// every core the process may run on: run under `taskset -c 0,1` for the two-core figure.
 
 #include "TowerScene.h"
 
@@ -29,11 +30,16 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-void BM_TowerFrame540x960(benchmark::State& state) {
+// Arguments: the window's width and height in pixels, and the render scale in percent (100:
+// the scene at the window's resolution; 0: the automatic scale the game picks for the size).
+void BM_TowerFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Engine engine(EngineSettings{1, 0.02f, 540, 960});
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Engine engine(EngineSettings{1, 0.02f, width, height});
     SdlWindow window;
     WindowOptions options;
+    options.width = width;
+    options.height = height;
     options.vsync = false;
     std::string why;
     if (!window.Open(options, std::nullopt, false, &why)) {
@@ -43,6 +49,9 @@ void BM_TowerFrame540x960(benchmark::State& state) {
     glm::ivec2 d = window.DrawableSize();
     Screen::SetSize(d.x, d.y);
     Renderer& renderer = engine.Service<Renderer>();
+    const float scale = state.range(2) > 0 ? static_cast<float>(state.range(2)) / 100.0f
+                                           : Renderer::AutomaticRenderScale(d.x, d.y);
+    renderer.SetRenderScale(scale);
     engine.SetRendering(true);
     bench_render::TowerScene scene = bench_render::BuildTowerScene();
     // Warm up: uploads, glyphs and shader compilation happen once.
@@ -68,6 +77,7 @@ void BM_TowerFrame540x960(benchmark::State& state) {
         ++frame;
     }
     const RenderStats& s = renderer.LastFrame();
+    state.counters["render_scale"] = renderer.RenderScale();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = s.triangles;
@@ -77,7 +87,17 @@ void BM_TowerFrame540x960(benchmark::State& state) {
     renderer.Shutdown();
     window.Close();
 }
-BENCHMARK(BM_TowerFrame540x960)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TowerFrame)
+    ->ArgNames({"width", "height", "scale"})
+    ->Args({540, 960, 100})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 25})
+    ->Args({540, 960, 50})
+    ->Args({1080, 1920, 100})
+    ->Args({1080, 1920, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 // The same frame's planning on the CPU (culling, batching, sorting), no GL.
 void BM_TowerDrawPlan(benchmark::State& state) {

@@ -4,11 +4,12 @@
 //    flames; the reported time is the slowest frame of the 0.5 s that follow, with the mean and
 //    the frame of the fifth smash as counters;
 //  - a quiet frame: the hero bouncing on the first platform, walkers walking, mages reloading;
-//    heap allocations are counted per frame with a replaced global operator new, and the frames
+//    heap allocations are counted per frame at malloc (Bullet's included), and the frames
 //    in which something happens (a bounce, a turn-around, a throw) are counted apart.
 
 #include "BenchGame.h"
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Core.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Prefs.h"
@@ -23,33 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-// GCC 12 mistakes the replaced pair below for a mismatched allocation.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -144,11 +123,11 @@ void BM_QuietFrame(benchmark::State& state) {
         const size_t running = tweens.ActiveCount();
         const int target = level.targetPlatform;
         UnitStates(level, statesBefore);
-        const uint64_t before = allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench_support::ThreadAllocations();
         const auto start = Clock::now();
         game.engine->Frame(kFrame);
         const double t = std::chrono::duration<double>(Clock::now() - start).count();
-        const uint64_t made = allocations.load(std::memory_order_relaxed) - before;
+        const uint64_t made = bench_support::ThreadAllocations() - before;
         // Something happened: a bounce (the contact time restarts), an object made or gone, a
         // new tween (a turn-around, a throw), a platform destroyed.
         const bool event = hero.contactTimeout > contact || game.engine->ObjectCount() != objects ||

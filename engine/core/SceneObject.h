@@ -3,6 +3,7 @@
 // components. The engine owns every scene object; everybody else holds `Ref`s.
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -60,7 +61,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued) return t;
         }
         return nullptr;
     }
@@ -68,7 +69,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued) out.push_back(t);
         }
         return out;
     }
@@ -86,7 +87,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy) return;
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued) out.push_back(t);
         }
         for (Transform* child : transform->Children()) {
             child->Owner().GetComponentsInChildren<T>(out, includeInactive);

@@ -51,6 +51,7 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
         return;
     if (g.inWorld)
         world.removeCollisionObject(g.object.get());
+    triggerContacts.Forget(g.object.get());
     groupsByKey.erase({g.parentSerial, g.layer});
     const size_t at = g.index;
     if (at + 1 != groups.size()) {

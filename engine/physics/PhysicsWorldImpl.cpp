@@ -11,10 +11,29 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 
 namespace engine::physics_detail {
 namespace {
+
+// Bullet's heap goes through the process's C allocator, like every other library's: whatever
+// accounts for the process's allocations (the benchmarks' counter, a heap profiler) sees
+// Bullet's too, and nothing depends on how Bullet was built.
+void* BulletAllocate(size_t size) {
+    return std::malloc(size);
+}
+void BulletFree(void* p) {
+    std::free(p);
+}
+
+void UseProcessAllocatorForBullet() {
+    static std::once_flag once;
+    std::call_once(once, [] { btAlignedAllocSetCustom(&BulletAllocate, &BulletFree); });
+}
 
 // Below these speeds for two seconds a body falls asleep (world units/s, rad/s).
 constexpr float kSleepLinearSpeed = 0.1f;
@@ -40,7 +59,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl(const glm::vec3& g)
-    : dispatcher(&configuration),
+    : configuration((UseProcessAllocatorForBullet(), btDefaultCollisionConstructionInfo())),
+      dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration),
       gravity(g) {
     filter.world = this;

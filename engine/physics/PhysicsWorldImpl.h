@@ -8,11 +8,12 @@
 //  - another solid collider with a parent: a child of the static group of that parent and
 //    layer (one compound object at the parent's frame);
 //  - any other collider (triggers, static solids at the root): a collision object of its own.
-// Triggers never form broadphase pairs: each step a contact test per trigger finds what
-// overlaps it.
+// Triggers never form broadphase pairs: each step a closest-point test of each trigger against
+// the objects its bounds overlap finds what it touches.
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeLibrary.h"
+#include "engine/physics/TriggerContacts.h"
 #include "engine/physics/TriggerTracker.h"
 #include "engine/physics/WorldEntries.h"
 
@@ -96,6 +97,10 @@ private:
 
     ShapeLibrary shapes;
     TriggerTracker triggers;
+    // Destroyed before the world's objects and the dispatcher that made its algorithms.
+    TriggerContacts triggerContacts{dispatcher};
+    std::vector<btCollisionObject*> candidates;  // reused by FindTriggerPairs
+    uint64_t triggerStep = 0;
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<std::unique_ptr<StaticGroup>> groups;

@@ -27,6 +27,7 @@ void PhysicsWorldImpl::Detach(ColliderProxy& p) {
         RemoveFromGroup(p);
     if (p.inWorld) {
         world.removeCollisionObject(p.object.get());
+        triggerContacts.Forget(p.object.get());
         p.inWorld = false;
     }
     p.attachDirty = true;
@@ -167,6 +168,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
 void PhysicsWorldImpl::TakeOutOfWorld(BodyProxy& b) {
     if (b.inWorld) {
         world.removeRigidBody(b.body.get());
+        triggerContacts.Forget(b.body.get());
         b.inWorld = false;
     }
     while (b.compound->getNumChildShapes() > 0) {

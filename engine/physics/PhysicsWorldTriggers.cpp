@@ -1,33 +1,30 @@
-// PhysicsWorldImpl: what overlaps each trigger after a step (a Bullet contact test per
-// trigger), and the delivery of the new pairs to the components of both objects.
+// PhysicsWorldImpl: what overlaps each trigger after a step (the trigger's closest-point test
+// against every object whose bounds it overlaps, with algorithms kept in TriggerContacts), and the delivery of the new pairs to the components of both objects.
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine::physics_detail {
 
-// Collects what overlaps one trigger: every collider in the world whose shape truly
-// penetrates it (Bullet also reports near misses within its contact threshold).
-struct TriggerQuery : btCollisionWorld::ContactResultCallback {
-    TriggerQuery(PhysicsWorldImpl& w, ColliderProxy& t) : world(w), trigger(t) {}
+// Reads the contact points of one (trigger, object) test as the algorithm finds them: every
+// point where the shapes truly penetrate (Bullet also reports near misses within its contact
+// threshold) names the collider hit, a compound's child by its index.
+struct TriggerQuery : btManifoldResult {
+    TriggerQuery(PhysicsWorldImpl& w, ColliderProxy& t, const btCollisionObjectWrapper* a,
+                 const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b), world(w), trigger(t) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const WorldEntry* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return e && !e->empty && world.LayersMeet(trigger.layer, e->layer);
-    }
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
-                             int /*partId0*/, int index0, const btCollisionObjectWrapper* wrap1,
-                             int /*partId1*/, int index1) override {
-        if (point.getDistance() >= 0)
-            return 0;
-        const bool triggerFirst = wrap0->getCollisionObject() == trigger.object.get();
-        const btCollisionObject* other =
-            triggerFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
-        const int childIndex = triggerFirst ? index1 : index0;
+    void addContactPoint(const btVector3& /*normalOnBInWorld*/, const btVector3& /*pointInWorld*/,
+                         btScalar depth) override {
+        if (depth >= 0)
+            return;
+        const bool triggerFirst = m_body0Wrap->getCollisionObject() == trigger.object.get();
+        const btCollisionObject* other = triggerFirst ? m_body1Wrap->getCollisionObject()
+                                                      : m_body0Wrap->getCollisionObject();
+        const int childIndex = triggerFirst ? m_index1 : m_index0;
         WorldEntry* entry = EntryOf(other);
         if (!entry)
-            return 0;
+            return;
         ColliderProxy* hit = nullptr;
         const std::vector<ColliderProxy*>* children = nullptr;
         switch (entry->kind) {
@@ -45,22 +42,59 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
             hit = (*children)[static_cast<size_t>(childIndex)];
         }
         if (!hit || hit->owner == trigger.owner)
-            return 0;
+            return;
         world.triggers.Add(*trigger.collider, trigger.serial, *hit->collider, hit->serial);
-        return 0;
     }
 
     PhysicsWorldImpl& world;
     ColliderProxy& trigger;
 };
 
+// The objects whose bounds overlap a trigger's, on layers that meet it.
+struct TriggerCandidates : btBroadphaseAabbCallback {
+    TriggerCandidates(const PhysicsWorldImpl& w, const ColliderProxy& t,
+                      std::vector<btCollisionObject*>& out)
+        : world(w), trigger(t), found(out) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == trigger.object.get())
+            return true;
+        const WorldEntry* e = EntryOf(object);
+        if (e && !e->empty && world.LayersMeet(trigger.layer, e->layer))
+            found.push_back(object);
+        return true;
+    }
+
+    const PhysicsWorldImpl& world;
+    const ColliderProxy& trigger;
+    std::vector<btCollisionObject*>& found;
+};
+
 void PhysicsWorldImpl::FindTriggerPairs() {
+    ++triggerStep;
     for (auto& p : colliders) {
         if (!p->inWorld || !p->trigger)
             continue;
-        TriggerQuery query(*this, *p);
-        world.contactTest(p->object.get(), query);
+        btCollisionObject* self = p->object.get();
+        btVector3 aabbMin, aabbMax;
+        self->getCollisionShape()->getAabb(self->getWorldTransform(), aabbMin, aabbMax);
+        candidates.clear();
+        TriggerCandidates collect(*this, *p, candidates);
+        broadphase.aabbTest(aabbMin, aabbMax, collect);
+        for (btCollisionObject* object : candidates) {
+            btCollisionObjectWrapper a(nullptr, self->getCollisionShape(), self,
+                                       self->getWorldTransform(), -1, -1);
+            btCollisionObjectWrapper b(nullptr, object->getCollisionShape(), object,
+                                       object->getWorldTransform(), -1, -1);
+            btCollisionAlgorithm* algorithm = triggerContacts.Algorithm(a, b, triggerStep);
+            if (!algorithm)
+                continue;
+            TriggerQuery query(*this, *p, &a, &b);
+            algorithm->processCollision(&a, &b, world.getDispatchInfo(), &query);
+        }
     }
+    triggerContacts.Sweep(triggerStep);
 }
 
 void PhysicsWorldImpl::DeliverTriggerEnters(const std::vector<TriggerPair>& entered) {

@@ -21,20 +21,38 @@ constexpr float kMarginShare = 0.25f;
 // Points closer than this to a plane through the others span no volume (world units).
 constexpr float kFlatTolerance = 1e-5f;
 
-uint64_t HashPoints(const std::vector<glm::vec3>& points) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    const auto* bytes = reinterpret_cast<const unsigned char*>(points.data());
-    const size_t n = points.size() * sizeof(glm::vec3);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= bytes[i];
-        h *= 1099511628211ull;
+// Sweeps for unused hulls after this many hulls were built.
+constexpr size_t kBuildsPerSweep = 64;
+
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// FNV-1a over the scaled coordinates' bit patterns, one 32-bit word at a time.
+uint64_t HashScaled(const std::vector<glm::vec3>& points, const glm::vec3& scale) {
+    uint64_t h = 1469598103934665603ull;
+    for (const glm::vec3& p : points) {
+        const glm::vec3 s = p * scale;
+        h = (h ^ Bits(s.x)) * 1099511628211ull;
+        h = (h ^ Bits(s.y)) * 1099511628211ull;
+        h = (h ^ Bits(s.z)) * 1099511628211ull;
     }
     return h;
 }
 
-bool SamePoints(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)) == 0);
+// Equal bit for bit, as the hash sees them (a NaN equals itself, 0 and -0 differ).
+bool SameScaled(const std::vector<glm::vec3>& scaled, const std::vector<glm::vec3>& points,
+                const glm::vec3& scale) {
+    if (scaled.size() != points.size())
+        return false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const glm::vec3 s = points[i] * scale;
+        if (std::memcmp(&s, &scaled[i], sizeof s) != 0)
+            return false;
+    }
+    return true;
 }
 
 // True when the points have some thickness in every direction.
@@ -124,18 +142,19 @@ ColliderShape ShapeLibrary::Build(const ColliderGeometry& g) {
 
 std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3>& points,
                                                      const glm::vec3& scale) {
+    ++lookups;
+    const uint64_t key = HashScaled(points, scale);
+    std::vector<Entry>& bucket = hulls[key];
+    for (Entry& e : bucket) {
+        if (SameScaled(e.scaledPoints, points, scale)) {
+            e.lastUse = lookups;
+            return e.hull;
+        }
+    }
+
     std::vector<glm::vec3> scaled(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         scaled[i] = points[i] * scale;
-    const uint64_t key = HashPoints(scaled);
-    std::vector<Entry>& bucket = hulls[key];
-    for (Entry& e : bucket) {
-        if (!SamePoints(e.scaledPoints, scaled))
-            continue;
-        if (auto alive = e.hull.lock())
-            return alive;
-    }
-
     auto made = std::make_shared<HullShapes>();
     const bool finite = std::all_of(scaled.begin(), scaled.end(), [](const glm::vec3& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -158,22 +177,27 @@ std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3
         }
     }
 
-    bucket.erase(std::remove_if(bucket.begin(), bucket.end(),
-                                [](const Entry& e) { return e.hull.expired(); }),
-                 bucket.end());
-    bucket.push_back({std::move(scaled), made});
-    if (++buildsSinceSweep >= 256)
-        SweepExpired();
+    bucket.push_back({std::move(scaled), made, lookups});
+    if (++buildsSinceSweep >= kBuildsPerSweep)
+        SweepUnused();
     return made;
 }
 
-void ShapeLibrary::SweepExpired() {
+size_t ShapeLibrary::HullCount() const {
+    size_t n = 0;
+    for (const auto& [key, bucket] : hulls)
+        n += bucket.size();
+    return n;
+}
+
+void ShapeLibrary::SweepUnused() {
     buildsSinceSweep = 0;
+    auto unused = [this](const Entry& e) {
+        return e.hull.use_count() == 1 && lookups - e.lastUse > kKeepLookups;
+    };
     for (auto it = hulls.begin(); it != hulls.end();) {
         auto& bucket = it->second;
-        bucket.erase(std::remove_if(bucket.begin(), bucket.end(),
-                                    [](const Entry& e) { return e.hull.expired(); }),
-                     bucket.end());
+        bucket.erase(std::remove_if(bucket.begin(), bucket.end(), unused), bucket.end());
         it = bucket.empty() ? hulls.erase(it) : std::next(it);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Internal: builds the Bullet shapes of colliders. Convex hulls are computed once per point
 // set and scale and shared by every collider that uses them (a tower has hundreds of equal
-// pieces); primitive shapes are cheap and owned per collider.
+// pieces); primitive shapes are cheap and owned per collider. A hull nobody holds any more is
+// kept for the next kKeepLookups lookups: a scene reload frees the old level's colliders just
+// before the new level asks for the same hulls.
 
 #include "engine/physics/Collider.h"
 
@@ -45,15 +47,21 @@ public:
     // The hull of `points` scaled per axis by `scale`, shared while anyone holds it.
     std::shared_ptr<const HullShapes> Hull(const std::vector<glm::vec3>& points,
                                            const glm::vec3& scale);
+    // Hulls held by the library, in use or kept for reuse.
+    size_t HullCount() const;
+
+    static constexpr uint64_t kKeepLookups = 16384;
 
 private:
     struct Entry {
         std::vector<glm::vec3> scaledPoints;
-        std::weak_ptr<const HullShapes> hull;
+        std::shared_ptr<const HullShapes> hull;
+        uint64_t lastUse = 0;  // lookups counts
     };
-    void SweepExpired();
+    void SweepUnused();
 
     std::unordered_map<uint64_t, std::vector<Entry>> hulls;  // by hash of the scaled points
+    uint64_t lookups = 0;
     size_t buildsSinceSweep = 0;
 };
 

@@ -93,18 +93,26 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
         SDL_GL_SetSwapInterval(0);
     // Without a display there is nothing to wait for: the loop paces itself instead.
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" || driver == "dummy")
+    offscreen = driver == "offscreen" || driver == "dummy";
+    if (offscreen)
         vsync = false;
     NoteWindowedGeometry();
-    if (fullscreen && !hidden)
-        SetFullscreen(true);
-    if (!hidden) {
-        glm::ivec2 d = DrawableSize();
-        Log::Infof("Window: {}x{} ({}x{} pixels) on '{}', {}, vsync {}", WindowSize().x,
-                   WindowSize().y, d.x, d.y, SDL_GetCurrentVideoDriver(),
-                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), vsync ? "on" : "off");
-    }
+    wantsFullscreen = fullscreen;
+    if (!hidden)
+        Show();
     return true;
+}
+
+void SdlWindow::Show() {
+    if (!window)
+        return;
+    SDL_ShowWindow(window);
+    if (wantsFullscreen)
+        SetFullscreen(true);
+    glm::ivec2 d = DrawableSize();
+    Log::Infof("Window: {}x{} ({}x{} pixels) on '{}', {}, vsync {}", WindowSize().x,
+               WindowSize().y, d.x, d.y, SDL_GetCurrentVideoDriver(),
+               reinterpret_cast<const char*>(glGetString(GL_VERSION)), vsync ? "on" : "off");
 }
 
 void SdlWindow::Close() {
@@ -130,6 +138,12 @@ uint32_t SdlWindow::Id() const {
 
 void SdlWindow::Swap() {
     SDL_GL_SwapWindow(window);
+    // Without a display the swap of the offscreen surface is no swap at all: nothing retires
+    // the frame, and the software driver keeps every frame's work and memory (about a
+    // megabyte a frame; a flush alone halves it). Waiting for the frame lets it go; there is
+    // no display to keep pace with anyway.
+    if (offscreen)
+        glFinish();
 }
 
 glm::ivec2 SdlWindow::WindowSize() const {

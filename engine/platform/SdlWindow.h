@@ -31,6 +31,9 @@ public:
               bool hidden = false, std::string* error = nullptr);
     void Close();
     bool IsOpen() const { return window != nullptr; }
+    // Shows a window opened hidden, fullscreen when it was asked for or remembered so, and
+    // logs what was opened (Open does this itself unless hidden).
+    void Show();
 
     uint32_t Id() const;
     glm::ivec2 WindowSize() const;
@@ -51,6 +54,8 @@ private:
     void* context = nullptr;  // the SDL_GLContext
     bool videoStarted = false;
     bool vsync = false;
+    bool wantsFullscreen = false;
+    bool offscreen = false;  // SDL's offscreen or dummy driver: no display behind the window
     WindowGeometry windowed;
 };
 

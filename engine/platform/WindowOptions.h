@@ -32,6 +32,10 @@ struct WindowOptions {
     std::filesystem::path screenshot;
     int screenshotFrames = 3;
     double screenshotFrameSeconds = 1.0 / 60.0;
+    // The share of the window's resolution (per side) the 3D scene is drawn at, 0.25 to 1; the
+    // UI always draws at full resolution. 0: chosen from the window's size
+    // (Renderer::AutomaticRenderScale), again on every resize.
+    float renderScale = 0.0f;
     // Stop after this many frames (0: run until the window closes or the game quits).
     uint64_t maxFrames = 0;
     // Non-null: told every frame's length before the frame runs (a session recording).

@@ -90,6 +90,11 @@ void Loop::Resized() {
     glm::ivec2 d = window.DrawableSize();
     translator.SetSizes(window.WindowSize(), d);
     Screen::SetSize(d.x, d.y);
+    if (Renderer* renderer = Renderer::Find(engine)) {
+        renderer->SetRenderScale(options.renderScale > 0
+                                     ? options.renderScale
+                                     : Renderer::AutomaticRenderScale(d.x, d.y));
+    }
 }
 
 void Loop::Pause() {
@@ -288,7 +293,11 @@ int Loop::Run(Renderer& renderer) {
 
 }  // namespace
 
-bool WindowAvailable(std::string* reason) {
+namespace {
+
+// SDL's video started with a driver that may show windows; otherwise says why not. Leaves
+// the video subsystem started only on success (the caller quits it once).
+bool StartVideo(std::string* reason) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (reason)
             *reason = std::string("no display (") + SDL_GetError() + ")";
@@ -303,6 +312,14 @@ bool WindowAvailable(std::string* reason) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool WindowAvailable(std::string* reason) {
+    if (!StartVideo(reason))
+        return false;
     // A hidden window proves that a GL ES 3.0 context can be made here.
     SdlWindow probe;
     WindowOptions small;
@@ -316,6 +333,26 @@ bool WindowAvailable(std::string* reason) {
     if (!ok && reason)
         *reason = why;
     return ok;
+}
+
+std::shared_ptr<SdlWindow> OpenGameWindow(const WindowOptions& options, std::string* reason) {
+    if (!StartVideo(reason))
+        return nullptr;
+    auto window = std::make_shared<SdlWindow>();
+    std::string why;
+    bool ok = false;
+    {
+        CapturingLog quiet;
+        ok = window->Open(options, WindowGeometry::Load(options.dataDir), true, &why);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own start of the subsystem
+    if (!ok) {
+        if (reason)
+            *reason = why;
+        return nullptr;
+    }
+    window->Show();
+    return window;
 }
 
 int RunWindowed(Engine& engine, const WindowOptions& options) {
@@ -334,6 +371,10 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     std::optional<WindowGeometry> remembered = WindowGeometry::Load(options.dataDir);
     if (!window.Open(options, remembered))
         return 1;
+    return RunWindowed(engine, options, window);
+}
+
+int RunWindowed(Engine& engine, const WindowOptions& options, SdlWindow& window) {
     int result = 1;
     {
         Renderer& renderer = engine.Service<Renderer>();

@@ -19,6 +19,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -173,6 +174,7 @@ void Renderer::Shutdown() {
     state->screenVao.Reset();
     state->screenVertices.Reset();
     state->screenIndices.Reset();
+    state->sceneTarget.Reset();
     state->instanceCapacity = state->particleCapacity = state->screenVertexCapacity =
         state->screenIndexCapacity = 0;
     white.reset();
@@ -180,6 +182,30 @@ void Renderer::Shutdown() {
 }
 
 // ---- frame ----
+
+void Renderer::SetRenderScale(float scale) {
+    renderScale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+float Renderer::AutomaticRenderScale(int width, int height) {
+    const double pixels = static_cast<double>(std::max(width, 1)) * std::max(height, 1);
+    const double fit = std::sqrt(static_cast<double>(kAutomaticScenePixels) / pixels);
+    const float stepped = static_cast<float>(std::floor(fit * 8.0) / 8.0);
+    return std::clamp(stepped, kMinRenderScale, 1.0f);
+}
+
+void Renderer::ChooseSceneTarget() {
+    sceneScaled = false;
+    if (renderScale >= 1.0f)
+        return;
+    const int w = std::max(1, static_cast<int>(std::lround(Screen::Width() * renderScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(Screen::Height() * renderScale)));
+    if (w == Screen::Width() && h == Screen::Height())
+        return;
+    sceneScaled = state->sceneTarget.Prepare(w, h);
+    if (!sceneScaled)
+        renderScale = 1.0f;  // said once by Prepare; the window draws at full resolution
+}
 
 void Renderer::Render() {
     if (!ready)
@@ -199,6 +225,9 @@ void Renderer::Render() {
               });
     bool screenCamera = std::any_of(state->cameraOrder.begin(), state->cameraOrder.end(),
                                     [](const Camera* c) { return !c->targetTexture; });
+    sceneScaled = false;
+    if (screenCamera)
+        ChooseSceneTarget();
     if (!screenCamera) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, Screen::Width(), Screen::Height());
@@ -215,6 +244,10 @@ void Renderer::AfterGui() {
         return;
     state->overlay.Clear();
     const int w = Screen::Width(), h = Screen::Height();
+    if (sceneScaled) {
+        PresentScene(w, h);
+        sceneScaled = false;
+    }
     for (OverlaySource* source : RenderScene::Of(engine).Overlays()) {
         source->AppendOverlay(state->overlay, w, h);
     }
@@ -232,12 +265,19 @@ void Renderer::RenderCamera(Camera& camera) {
 void Renderer::DrawCamera(Camera& camera) {
     RenderTexture* target = camera.targetTexture.get();
     int w = Screen::Width(), h = Screen::Height();
+    // The projection keeps the window's shape even when the scene target rounds its sides.
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
     if (target) {
         if (!PrepareTarget(*target))
             return;
         glBindFramebuffer(GL_FRAMEBUFFER, target->Gpu()->framebuffer.Get());
         w = target->Width();
         h = target->Height();
+        aspect = static_cast<float>(w) / static_cast<float>(h);
+    } else if (inFrame && sceneScaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, state->sceneTarget.Framebuffer());
+        w = state->sceneTarget.Width();
+        h = state->sceneTarget.Height();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -260,7 +300,6 @@ void Renderer::DrawCamera(Camera& camera) {
     }
 
     const RenderScene& scene = RenderScene::Of(engine);
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
     state->drawList.Build(scene, camera, aspect);
     current.culled += static_cast<uint32_t>(state->drawList.culled);
     Stream(GL_ARRAY_BUFFER, state->instanceBuffer.Get(), state->instanceCapacity,
@@ -310,8 +349,8 @@ void Renderer::DrawCamera(Camera& camera) {
             glBindTexture(GL_TEXTURE_2D, target->Gpu()->texture.Get());
             glGenerateMipmap(GL_TEXTURE_2D);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t index, size_t count) {
@@ -391,6 +430,36 @@ void Renderer::DrawParticleBatch(const ParticleBatch& batch, const Camera& camer
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.instanceCount));
     CountDraw(2 * batch.instanceCount);
     current.particles += batch.instanceCount;
+}
+
+void Renderer::PresentScene(int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);  // a copy: every channel as the scene left it, as at full resolution
+    glUseProgram(state->screenProgram.Get());
+    glUniform2f(state->screenUniforms.screenSize, static_cast<float>(w), static_cast<float>(h));
+    glUniform1f(state->screenUniforms.alphaMode, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, state->sceneTarget.ColorTexture());
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    constexpr uint32_t kWhite = 0xffffffffu;
+    const ScreenVertex quad[] = {{{0, 0}, {0, 0}, kWhite},
+                                 {{fw, 0}, {1, 0}, kWhite},
+                                 {{fw, fh}, {1, 1}, kWhite},
+                                 {{0, fh}, {0, 1}, kWhite}};
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    glBindVertexArray(state->screenVao.Get());
+    Stream(GL_ARRAY_BUFFER, state->screenVertices.Get(), state->screenVertexCapacity, quad,
+           sizeof(quad));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, state->screenIndices.Get(), state->screenIndexCapacity,
+           indices, sizeof(indices));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    CountDraw(2);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawOverlay(const ScreenDrawList& list, int w, int h) {

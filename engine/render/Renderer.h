@@ -51,6 +51,19 @@ public:
     // Reads the screen's framebuffer: RGBA8, bottom row first, width × height pixels.
     std::vector<uint8_t> ReadScreen(int width, int height);
 
+    // The share of the window's resolution (per side) the screen cameras draw the 3D scene at,
+    // from kMinRenderScale to 1 (a value outside is clamped; 1, the default, draws straight to
+    // the window). Below 1 the scene is drawn into a smaller framebuffer and stretched onto the
+    // window before the overlays (UI, labels), which stay at full resolution.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale; }
+    // The scale for a window of width × height pixels that keeps the 3D scene within
+    // kAutomaticScenePixels (a software rasteriser or a small phone GPU holds 60 frames per
+    // second there), in steps of 1/8 so that small resizes do not change it.
+    static float AutomaticRenderScale(int width, int height);
+    static constexpr float kMinRenderScale = 0.25f;
+    static constexpr int kAutomaticScenePixels = 540 * 960 / 2;
+
     // Counters of the last finished frame, and of the frame being drawn.
     const RenderStats& LastFrame() const { return last; }
     const RenderStats& CurrentFrame() const { return current; }
@@ -58,6 +71,10 @@ public:
 private:
     struct MaterialUniforms;
     void DrawCamera(Camera& camera);
+    // Where this frame's screen cameras draw: the scaled scene target, or the window (0).
+    void ChooseSceneTarget();
+    // Stretches the scene target onto the window (width × height pixels).
+    void PresentScene(int width, int height);
     void DrawMeshBatches(const std::vector<MeshBatch>& batches, size_t index, size_t count);
     void DrawParticleBatch(const ParticleBatch& batch, const Camera& camera);
     void DrawOverlay(const ScreenDrawList& list, int width, int height);
@@ -74,6 +91,8 @@ private:
     Engine& engine;
     bool ready = false;
     bool inFrame = false;
+    float renderScale = 1.0f;
+    bool sceneScaled = false;  // this frame's screen cameras draw into the scene target
     RenderStats current;
     RenderStats last;
 

@@ -4,6 +4,7 @@
 #include "engine/render/GpuMesh.h"
 #include "engine/render/GpuTexture.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererState.h"
@@ -86,8 +87,22 @@ bool Renderer::UploadTexture(const Texture& t) {
     GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mip)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip) {
+        // Levels made on the CPU: see MipChain.
+        const int channels = red ? 1 : 4;
+        std::vector<uint8_t>& level = state->mipLevel;
+        std::vector<uint8_t>& below = state->mipBelow;
+        level.assign(t.Pixels().begin(), t.Pixels().end());
+        int w = t.Width(), h = t.Height();
+        for (GLint n = 1; w > 1 || h > 1; ++n) {
+            MipChain::Next(level.data(), w, h, channels, below);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, n, red ? GL_R8 : GL_RGBA8, w, h, 0, format,
+                         GL_UNSIGNED_BYTE, below.data());
+            level.swap(below);
+        }
+    }
     g.width = t.Width();
     g.height = t.Height();
     g.version = t.Version();

@@ -5,9 +5,11 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/GlObjects.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/ScreenDrawList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -40,6 +42,11 @@ struct RendererState {
     gl::Buffer screenIndices;
     size_t screenVertexCapacity = 0;
     size_t screenIndexCapacity = 0;
+
+    SceneTarget sceneTarget;  // the screen cameras' framebuffer below full resolution
+
+    std::vector<uint8_t> mipLevel;  // scratch of the CPU mipmaps (MipChain)
+    std::vector<uint8_t> mipBelow;
 
     DrawList drawList;
     ScreenDrawList overlay;

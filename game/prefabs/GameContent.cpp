@@ -2,6 +2,7 @@
 
 #include "game/content/ContentError.h"
 #include "game/prefabs/EffectFactory.h"
+#include "game/prefabs/HudTextures.h"
 #include "game/prefabs/ModelFactory.h"
 #include "game/prefabs/PlatformFactory.h"
 #include "game/prefabs/RecipeBuilder.h"
@@ -114,4 +115,16 @@ void GameContent::Build(ContentLoader::Files read) {
     cfg->levels = std::move(read.levels.levels);
     cfg->introLevel = std::move(read.levels.introLevel);
     config = std::move(cfg);
+}
+
+const std::shared_ptr<engine::Texture>& GameContent::HudDisc() {
+    if (!hudDisc)
+        hudDisc = HudTextures::Disc();
+    return hudDisc;
+}
+
+const std::shared_ptr<engine::Texture>& GameContent::HudRounded() {
+    if (!hudRounded)
+        hudRounded = HudTextures::Rounded();
+    return hudRounded;
 }

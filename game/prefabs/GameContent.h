@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ContentRecipes.h"
 #include "game/data/DecalSet.h"
@@ -52,9 +53,16 @@ public:
     // renderer; null before the content is built.
     SkinIcons* Icons() const { return icons.get(); }
 
+    // The HUD's shapes (HudTextures), built on first use and kept: a scene load does not draw
+    // them again.
+    const std::shared_ptr<engine::Texture>& HudDisc();
+    const std::shared_ptr<engine::Texture>& HudRounded();
+
 private:
     engine::Engine& engine;
     GameRecipes recipes;
     engine::Ref<engine::SceneObject> templatesRoot;
     std::unique_ptr<SkinIcons> icons;
+    std::shared_ptr<engine::Texture> hudDisc;
+    std::shared_ptr<engine::Texture> hudRounded;
 };

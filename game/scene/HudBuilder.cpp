@@ -3,10 +3,10 @@
 #include "engine/ui/Ui.h"
 #include "game/hero/IncomePopup.h"
 #include "game/hero/Player.h"
+#include "game/prefabs/GameContent.h"
 #include "game/scene/UiKit.h"
 #include "game/scene/UiSprites.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>

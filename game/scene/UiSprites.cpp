@@ -1,6 +1,7 @@
 #include "game/scene/UiSprites.h"
 
 #include "engine/render/Texture.h"
+#include "game/prefabs/GameContent.h"
 
 #include <glm/glm.hpp>
 
@@ -10,10 +11,6 @@
 
 namespace UiSprites {
 namespace {
-
-float Clamp01(float v) {
-    return std::fmin(std::fmax(v, 0.0f), 1.0f);
-}
 
 // Whether p lies inside the polygon (even-odd rule).
 template <size_t N>
@@ -30,31 +27,11 @@ bool Inside(const std::array<glm::vec2, N>& polygon, glm::vec2 p) {
 }  // namespace
 
 std::shared_ptr<engine::Sprite> Disc() {
-    constexpr int kSize = 64;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    const float r = kSize * 0.5f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, Clamp01(r - d)});
-        }
-    }
-    return engine::Sprite::Create(texture, "disc");
+    return engine::Sprite::Create(GameContent::Current().HudDisc(), "disc");
 }
 
 std::shared_ptr<engine::Sprite> Rounded() {
-    constexpr int kSize = 32;
-    constexpr float kCorner = 8.0f;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float cx = std::fmin(std::fmax(x + 0.5f, kCorner), kSize - kCorner);
-            const float cy = std::fmin(std::fmax(y + 0.5f, kCorner), kSize - kCorner);
-            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, Clamp01(kCorner - d)});
-        }
-    }
-    return engine::Sprite::Create(texture, "rounded");
+    return engine::Sprite::Create(GameContent::Current().HudRounded(), "rounded");
 }
 
 std::shared_ptr<engine::Sprite> Star() {

@@ -1,8 +1,9 @@
 #pragma once
 // White shapes drawn in code for the scene's images, tinted by each image's colour: a disc with
 // a soft rim (badges, the coin, round controls), a rounded rectangle (bars, bubbles, controls)
-// and a five-pointed star (the rate prompt). Each call draws a fresh texture: build once per
-// canvas and share the result.
+// and a five-pointed star (the rate prompt). The disc's and the rounded rectangle's textures
+// are the content's, drawn once per content load (GameContent::HudDisc, HudRounded); the star
+// is drawn afresh by each call: build it once per canvas and share the result.
 
 #include "engine/ui/Sprite.h"
 

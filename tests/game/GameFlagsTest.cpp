@@ -118,7 +118,9 @@ TEST(GameFlagsTest, BadGameFlagsGiveTheUsageLine) {
     for (const char* args : {"--level -1", "--level x", "--assets /no/such/dir",
                              // the store page's package: a dotted Java name only
                              "--package-id ''", "--package-id org..game", "--package-id 9lives",
-                             "--package-id 'org.game;touch x'", "--package-id org.game/x"}) {
+                             "--package-id 'org.game;touch x'", "--package-id org.game/x",
+                             "--render-scale 2", "--render-scale 0.2", "--render-scale nan",
+                             "--render-scale x"}) {
         SCOPED_TRACE(args);
         Result r =
             RunBinary(h, std::string("--headless --data-dir ") + h.TempDir().string() + " " + args);

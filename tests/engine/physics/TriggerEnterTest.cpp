@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,112 @@ INSTANTIATE_TEST_SUITE_P(
         DeliveryCase{"other_recorder_disabled",
                      Action::DisableOtherRecorder,
                      {"hero->a", "hero2->a", "hero->b", "hero2->b", "b->hero"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- what a trigger meets changing under it ----
+
+// A ball staying where a platform is while the platform or the ball changes between steps:
+// every change that brings a new piece under the ball enters once, and what the ball met
+// before never answers for what is there now.
+struct ChangeCase {
+    const char* name;
+    // Makes the first scene (the ball at the first piece's place), then changes it.
+    std::function<void(testing_support::EngineHarness&, SphereCollider&, EnterLog&)> change;
+    Calls expected;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+// A platform under `parent`: a piece at each yaw, named "<name><index>".
+SceneObject& Platform(const std::string& name, std::initializer_list<float> yaws) {
+    SceneObject& platform = SceneObject::Create(name + "Platform");
+    int i = 0;
+    for (float yaw : yaws) {
+        MakePiece(name + std::to_string(i++), &platform.GetTransform())
+            .GetTransform()
+            .SetLocalRotation(Yaw(yaw));
+    }
+    return platform;
+}
+
+TEST_P(TriggerChangeTest, EveryNewPieceUnderTheBallEntersOnce) {
+    const ChangeCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    SphereCollider& ball = MakeBall("ball", OnRing(0) + glm::vec3(0, 0.1f, 0));
+    ball.Owner().AddComponent<EnterRecorder>(log);
+    c.change(h, ball, log);
+    EXPECT_EQ(log.calls, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TriggerChangeTest,
+    ::testing::Values(
+        ChangeCase{"PlatformRebuiltWithMorePieces",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       SceneObject& old = Platform("old", {0});
+                       h.RunFrames(3, kStep);
+                       h.Engine().Destroy(old);
+                       h.RunFrames(1, kStep);  // the old platform's objects are gone
+                       Platform("new", {90, 180, 270, 0});
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->old0", "ball->new3"}},
+        ChangeCase{"PlatformRebuiltWithFewerPieces",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       SceneObject& old = Platform("old", {90, 180, 270, 0});
+                       h.RunFrames(3, kStep);
+                       h.Engine().Destroy(old);
+                       h.RunFrames(1, kStep);
+                       Platform("new", {0});
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->old3", "ball->new0"}},
+        ChangeCase{"PieceAddedUnderTheBall",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       SceneObject& platform = Platform("decoy", {90, 180});
+                       h.RunFrames(3, kStep);
+                       MakePiece("added", &platform.GetTransform());
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->added"}},
+        ChangeCase{"PieceUnderTheBallRemovedAndPutBack",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       SceneObject& platform = Platform("p", {90, 0, 180});
+                       h.RunFrames(3, kStep);
+                       SceneObject& under = *platform.FindChild("p1");
+                       under.SetActive(false);
+                       h.RunFrames(3, kStep);
+                       under.SetActive(true);
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->p1", "ball->p1"}},
+        ChangeCase{"BallGrowsOntoAPiece",
+                   [](testing_support::EngineHarness& h, SphereCollider& ball, EnterLog&) {
+                       Platform("p", {0});
+                       ball.GetTransform().SetPosition(OnRing(0) + glm::vec3(0, 1.0f, 0));
+                       h.RunFrames(3, kStep);
+                       ball.radius = 1.2f;
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->p0"}},
+        ChangeCase{"TheBallGoesAndANewBallComes",
+                   [](testing_support::EngineHarness& h, SphereCollider& ball, EnterLog& log) {
+                       Platform("p", {0});
+                       h.RunFrames(3, kStep);
+                       h.Engine().Destroy(ball.Owner());
+                       h.RunFrames(1, kStep);
+                       MakeBall("next", OnRing(0) + glm::vec3(0, 0.1f, 0))
+                           .Owner()
+                           .AddComponent<EnterRecorder>(log);
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->p0", "next->p0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
