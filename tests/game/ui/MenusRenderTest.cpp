@@ -3,16 +3,12 @@
 // saved beside this test's binary for a person to look at (start_menu.png,
 // settings_fanned_out.png, settings_sound_off.png, rate_prompt.png, fps_overlays.png).
 
-#include "engine/render/ImageFile.h"
+#include "ScreenPictureTest.h"
+
 #include "engine/script/HeadlessRunner.h"
 #include "engine/script/ScriptRunner.h"
-#include "engine/ui/RectTransform.h"
 #include "game/scene/MenuSettings.h"
 #include "game/ui/MainMenu.h"
-#include "tests/support/GameHarness.h"
-#include "tests/support/NoGlContext.h"
-#include "tests/support/OffscreenGl.h"
-#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +19,9 @@ namespace {
 
 using testing_support::GameHarness;
 using testing_support::Pixels;
-
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-constexpr double kDt = 0.02;
-
-// Screen rectangle of a UI element (x0, y0, x1, y1 in pixels, bottom-left origin), shrunk by
-// `inset` pixels on every side so a rim or a rounded edge does not count.
-glm::ivec4 PixelRect(engine::SceneObject& o, int inset = 0) {
-    glm::vec3 c[4];
-    o.GetTransformAs<engine::RectTransform>().GetWorldCorners(c);
-    return {static_cast<int>(c[0].x) + inset, static_cast<int>(c[0].y) + inset,
-            static_cast<int>(c[2].x) - inset, static_cast<int>(c[2].y) - inset};
-}
+using testing_support::PixelRect;
+constexpr int kHeight = testing_support::kScreenHeight;
+constexpr double kDt = testing_support::kScreenFrameSeconds;
 
 bool Bluish(glm::vec3 c) {
     return c.b > 0.55f && c.r < 0.4f;
@@ -56,27 +42,11 @@ bool Whiteish(glm::vec3 c) {
     return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f;
 }
 
-class MenusRenderTest : public ::testing::Test {
+class MenusRenderTest : public testing_support::ScreenPictureTest {
 protected:
-    GameHarness h;
-    testing_support::OffscreenGl gl;
-
     void SetUp() override {
-        if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
-            NO_GL_CONTEXT_SKIP_OR_FAIL(why);
+        ScreenPictureTest::SetUp();
         h.StartAtLevel(3);
-    }
-    Pixels Frame(const char* saveAs = nullptr) {
-        Pixels p = gl.RunFrame(kDt);
-        if (saveAs) {
-            engine::ImageFile::WritePng(std::filesystem::path(SCREENS_SHOT_DIR) / saveAs, p.width,
-                                        p.height, p.rgba, true);
-        }
-        return p;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Frame();
     }
 };
 

@@ -3,14 +3,10 @@
 // from 300 pixels above. The pictures are saved beside this test's binary for a person to look
 // at (failure_screen.png, level_complete_first_frame.png, level_complete.png).
 
-#include "engine/render/ImageFile.h"
+#include "ScreenPictureTest.h"
+
 #include "engine/render/Render.h"
-#include "engine/ui/RectTransform.h"
 #include "game/hero/Player.h"
-#include "tests/support/GameHarness.h"
-#include "tests/support/NoGlContext.h"
-#include "tests/support/OffscreenGl.h"
-#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +18,7 @@ namespace {
 
 using testing_support::GameHarness;
 using testing_support::Pixels;
-
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-constexpr double kDt = 0.02;
-
-// Screen rectangle of a UI element (x0, y0, x1, y1 in pixels, bottom-left origin).
-glm::ivec4 PixelRect(engine::SceneObject& o) {
-    glm::vec3 c[4];
-    o.GetTransformAs<engine::RectTransform>().GetWorldCorners(c);
-    return {static_cast<int>(c[0].x), static_cast<int>(c[0].y), static_cast<int>(c[2].x),
-            static_cast<int>(c[2].y)};
-}
+using testing_support::PixelRect;
 
 bool Greenish(glm::vec3 c) {
     return c.g > 0.5f && c.r < 0.4f && c.b < 0.5f;
@@ -48,24 +33,7 @@ bool Whiteish(glm::vec3 c) {
     return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
 }
 
-class ScreensRenderTest : public ::testing::Test {
-protected:
-    GameHarness h;
-    testing_support::OffscreenGl gl;
-
-    void SetUp() override {
-        if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
-            NO_GL_CONTEXT_SKIP_OR_FAIL(why);
-    }
-    Pixels Frame(const char* saveAs = nullptr) {
-        Pixels p = gl.RunFrame(kDt);
-        if (saveAs) {
-            engine::ImageFile::WritePng(std::filesystem::path(SCREENS_SHOT_DIR) / saveAs, p.width,
-                                        p.height, p.rgba, true);
-        }
-        return p;
-    }
-};
+class ScreensRenderTest : public testing_support::ScreenPictureTest {};
 
 TEST_F(ScreensRenderTest, TheFailureScreenShowsItsReviveAndRestartControls) {
     h.StartAtLevel(6);

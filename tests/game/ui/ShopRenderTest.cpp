@@ -3,21 +3,17 @@
 // test's binary for a person to look at (shop_first_launch.png, shop_after_purchase.png,
 // reveal_mid_drop.png, reveal_at_rest.png).
 
-#include "engine/render/ImageFile.h"
+#include "ScreenPictureTest.h"
+
 #include "engine/render/Render.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/Player.h"
 #include "game/prefabs/SkinIcons.h"
 #include "game/ui/MarketMenu.h"
 #include "game/ui/NewSkinMenu.h"
 #include "game/ui/SkinButtonCoins.h"
-#include "tests/support/GameHarness.h"
-#include "tests/support/NoGlContext.h"
-#include "tests/support/OffscreenGl.h"
-#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +26,7 @@ namespace {
 using testing_support::GameHarness;
 using testing_support::Hero;
 using testing_support::Pixels;
-
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-constexpr double kDt = 0.02;
-
-glm::ivec4 PixelRect(engine::SceneObject& o) {
-    glm::vec3 c[4];
-    o.GetTransformAs<engine::RectTransform>().GetWorldCorners(c);
-    return {static_cast<int>(c[0].x), static_cast<int>(c[0].y), static_cast<int>(c[2].x),
-            static_cast<int>(c[2].y)};
-}
+using testing_support::PixelRect;
 
 float Saturation(glm::vec3 c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
@@ -53,26 +39,8 @@ bool Goldish(glm::vec3 c) {
     return c.r > 0.8f && c.g > 0.6f && c.b < 0.45f;
 }
 
-class ShopRenderTest : public ::testing::Test {
+class ShopRenderTest : public testing_support::ScreenPictureTest {
 protected:
-    GameHarness h;
-    testing_support::OffscreenGl gl;
-
-    void SetUp() override {
-        if (std::string why = gl.Open(h.Engine(), kWidth, kHeight); !why.empty())
-            NO_GL_CONTEXT_SKIP_OR_FAIL(why);
-    }
-    Pixels Frame(const char* saveAs = nullptr) {
-        Pixels p = gl.RunFrame(kDt);
-        if (saveAs) {
-            // The screen shows no alpha: save what the player sees, not the blend's leftovers.
-            for (size_t a = 3; a < p.rgba.size(); a += 4)
-                p.rgba[a] = 255;
-            engine::ImageFile::WritePng(std::filesystem::path(SCREENS_SHOT_DIR) / saveAs, p.width,
-                                        p.height, p.rgba, true);
-        }
-        return p;
-    }
     void OpenShop() {
         h.Object("shopPanel").SetActive(true);
         Frame();
