@@ -2,11 +2,11 @@
 
 #include "tests/support/EngineHarness.h"
 #include "tests/support/NoGlContext.h"
+#include "tests/support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,15 +22,9 @@ struct Result {
 
 // `environment` goes before the command ("NAME=value ...").
 Result RunBinary(const std::string& args, const std::string& environment = "") {
-    std::string command = environment + " " + std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    testing_support::CommandResult run = testing_support::RunCommand(
+        environment + " " + std::string(RINGFALL_BINARY) + " " + args + " 2>&1");
+    return {run.exitCode, std::move(run.output)};
 }
 
 class BinaryTest : public ::testing::Test {

@@ -3,11 +3,11 @@
 // layer's, and the dump's "native" section lists every call and message in order.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,15 +15,10 @@
 namespace {
 
 int RunRingfall(const std::string& args, std::string& output) {
-    const std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing_support::CommandResult r =
+        testing_support::RunCommand(std::string(RINGFALL_BINARY) + " " + args + " 2>&1");
+    output += r.output;
+    return r.exitCode;
 }
 
 // The failure at frame 5, the revive control at frame 30 (the video is asked for in that frame);

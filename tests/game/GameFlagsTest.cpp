@@ -3,11 +3,11 @@
 // stopping the start.
 
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,14 +27,9 @@ Result RunBinary(testing_support::EngineHarness& h, const std::string& args) {
     std::string errFile = (h.TempDir() / "stderr.txt").string();
     std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>" + errFile;
     Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing_support::CommandResult run = testing_support::RunCommand(command);
+    r.exitCode = run.exitCode;
+    r.out = std::move(run.output);
     std::ifstream in(errFile);
     r.err.assign(std::istreambuf_iterator<char>(in), {});
     return r;

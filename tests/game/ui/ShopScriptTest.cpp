@@ -3,11 +3,11 @@
 // "menus" section of the dumps.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,15 +17,10 @@ namespace {
 using Json = nlohmann::json;
 
 int RunBinary(const std::string& args, std::string& output) {
-    const std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing_support::CommandResult r =
+        testing_support::RunCommand(std::string(RINGFALL_BINARY) + " " + args + " 2>&1");
+    output += r.output;
+    return r.exitCode;
 }
 
 bool Logged(const Json& dump, const std::string& fragment) {
