@@ -99,7 +99,7 @@ std::string HttpClient::TrustCertificates(const std::filesystem::path& pemFile) 
     if (extra.empty())
         return "cannot read the certificate file \"" + pemFile.string() + "\"";
     if (extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
-        return "\"" + pemFile.string() + "\" holds no PEM certificate";
+        return std::string("\"").append(pemFile.string()).append("\" holds no PEM certificate");
     if (impl->trustedPem.empty() && !impl->systemFolder) {
         // libcurl takes one bundle: giving it ours replaces the system's bundle file, so without
         // the system's folder ours starts with the system's bundle.

@@ -25,7 +25,8 @@ TEST(NativeLayerThreadTest, MessagesFromAnotherThreadAreHandledOnTheMainThreadIn
     // the report in the middle runs the action once, the second finds nothing pending.
     std::vector<std::string> sent;
     for (int i = 0; i < 40; ++i)
-        sent.push_back(i == 20 || i == 30 ? R"({"cmd":"8","flag":"1"})" : "m" + std::to_string(i));
+        sent.push_back(i == 20 || i == 30 ? R"({"cmd":"8","flag":"1"})"
+                                          : std::string("m").append(std::to_string(i)));
     std::thread sender([&] {
         for (const std::string& text : sent)
             f.Java().CallProxy("sendToOrbel", text);
