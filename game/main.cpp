@@ -11,6 +11,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/bridge/Const.h"
 #include "game/data/StoreKeys.h"
 #include "game/debug/GameDumpSections.h"
@@ -59,6 +60,9 @@ struct Options {
     engine::AdFill ads = engine::AdFill::Fill;
     std::string serverUrl;  // --server-url, else RINGFALL_SERVER_URL
     std::string serverCa;
+    // --autoplay [N] and the player's settings.
+    bool autoplay = false;
+    autoplay::AutoPlayerSettings player;
 };
 
 // Runs without a frame count stop after this many frames while there is no window.
@@ -263,6 +267,27 @@ engine::WindowOptions WindowOptionsOf(const Options& options) {
     return window;
 }
 
+// The autoplay player's report: one line per level, written at once so a watcher sees progress.
+autoplay::AutoPlayer::Report PrintLevelLines() {
+    return [](const autoplay::LevelResult& result) {
+        std::printf("%s\n", autoplay::Describe(result).c_str());
+        std::fflush(stdout);
+    };
+}
+
+// The closing line of an autoplay run; exit code 1 when the player gave a level up.
+int SummariseAutoplay(const autoplay::AutoPlayer& player) {
+    int completed = 0;
+    bool gaveUp = false;
+    for (const autoplay::LevelResult& r : player.Results()) {
+        completed += r.outcome == autoplay::Outcome::Completed ? 1 : 0;
+        gaveUp = gaveUp || r.outcome == autoplay::Outcome::FailedTimer;
+    }
+    std::printf("ringfall: autoplay played %zu levels, %d completed%s\n", player.Results().size(),
+                completed, gaveUp ? "; gave a level up (no end within the time limit)" : "");
+    return gaveUp ? 1 : 0;
+}
+
 // The game in its open window, with sound when a device opens.
 int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
                 engine::WindowOptions window, engine::SdlWindow& opened) {
@@ -275,14 +300,36 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
         recorder = std::make_unique<engine::SessionRecorder>(engine, seed);
         window.recorder = recorder.get();
     }
+    std::unique_ptr<autoplay::AutoPlayer> player;
+    if (options.autoplay)
+        player = std::make_unique<autoplay::AutoPlayer>(engine, options.player, PrintLevelLines());
     engine.scenes.LoadSceneImmediately(SampleScene::name);
     int code = engine::RunWindowed(engine, window, opened);
+    if (player && code == 0) code = SummariseAutoplay(*player);
     if (recorder && !recorder->Write(options.recordFile)) code = 1;
     if (code == 0 && !options.dumpStateFile.empty() &&
         !engine::WriteStateDump(engine, options.dumpStateFile)) {
         code = 1;
     }
     return code;
+}
+
+// The autoplay player headless: as fast as the machine runs the frames, until its levels are
+// played (or --frames runs out).
+int RunAutoplayHeadless(engine::Engine& engine, engine::HeadlessRunner& runner,
+                        const Options& options) {
+    engine::RegisterEngineDumpSections(engine, nullptr);
+    InstallNativeLayer(engine, options, false);
+    ApplyLevelFlag(options);
+    autoplay::AutoPlayer player(engine, options.player, PrintLevelLines());
+    engine.scenes.LoadSceneImmediately(SampleScene::name);
+    const double frameDt = options.frameDt.value_or(kDefaultFrameDt);
+    const uint64_t limit = options.frames.value_or(engine::kMaxRunFrames);
+    while (!player.Done() && runner.FramesRun() < limit && runner.Step(frameDt)) {
+    }
+    if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile))
+        return 1;
+    return SummariseAutoplay(player);
 }
 
 int Run(Options options) {
@@ -343,9 +390,14 @@ int Run(Options options) {
                 std::fprintf(stderr, "ringfall: %s; no screenshot taken\n", why.c_str());
                 return 1;
             }
-            std::printf("ringfall: %s; running headless for %llu frames instead\n",
-                        why.c_str(), static_cast<unsigned long long>(frames));
+            if (options.autoplay)
+                std::printf("ringfall: %s; the autoplay player plays headless instead\n", why.c_str());
+            else
+                std::printf("ringfall: %s; running headless for %llu frames instead\n",
+                            why.c_str(), static_cast<unsigned long long>(frames));
         }
+        if (options.autoplay)
+            return RunAutoplayHeadless(engine, runner, options);
         engine::RegisterEngineDumpSections(engine, nullptr);
         InstallNativeLayer(engine, options, false);
         ApplyLevelFlag(options);
@@ -439,6 +491,31 @@ int main(int argc, char** argv) {
                    "Also trust the certificates of this PEM file (a private or test server)")
         ->check(CLI::ExistingFile)
         ->check(CheckCertificateFile);
+    app.add_option("--autoplay", options.player.levels,
+                   "The autoplay player plays N levels (default: every level) through the pointer, "
+                   "one line per level; headless as fast as it runs, in the window at normal speed")
+        ->expected(0, 1)
+        ->default_str("0")
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--reaction-ms", options.player.reactionSeconds,
+                   "The autoplay player's reaction delay, milliseconds (default 250)")
+        ->check(CLI::Range(0.0, 2000.0))
+        ->transform([](std::string v) {
+            // Milliseconds on the command line, seconds in the settings.
+            char* end = nullptr;
+            const double ms = std::strtod(v.c_str(), &end);
+            return end == v.c_str() || *end || !std::isfinite(ms) ? v : std::to_string(ms / 1000.0);
+        });
+    app.add_option("--drag-speed", options.player.dragScreensPerSecond,
+                   "The autoplay player's fastest drag, screen widths per second (default 1.2)")
+        ->check(CLI::Range(0.05, 20.0));
+    app.add_option("--give-up", options.player.giveUpSeconds,
+                   "Game seconds after which the autoplay player gives a level up and stops "
+                   "(default 240)")
+        ->check(CLI::Range(1.0, 100000.0));
+    app.add_flag("--autoplay-shop", options.player.shop,
+                 "The autoplay player buys the cheapest coin skin it can afford at a level's start "
+                 "(watching the coins video when it cannot)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -453,6 +530,9 @@ int main(int argc, char** argv) {
             options.serverUrl = fromEnvironment;
         }
     }
+    options.autoplay = app.count("--autoplay") > 0;
+    if (options.autoplay && !options.scriptFile.empty())
+        return Usage("--autoplay plays by itself; it does not go with --script");
     if (!options.scriptFile.empty()) options.headless = true;
     if (!options.recordFile.empty() && options.headless) {
         return Usage("--record records a window session; it does not go with --headless or --script");
