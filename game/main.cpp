@@ -68,6 +68,8 @@ struct Options {
 // Runs without a frame count stop after this many frames while there is no window.
 constexpr uint64_t kDefaultHeadlessFrames = 600;
 constexpr double kDefaultFrameDt = 1.0 / 60.0;
+// Levels the autoplay player plays when the game was started without a display.
+constexpr int32_t kNoDisplayLevels = 3;
 
 // Outside text quoted in a usage line: a flag's value may be any length.
 std::string Shortened(const std::string& value) {
@@ -390,11 +392,18 @@ int Run(Options options) {
                 std::fprintf(stderr, "ringfall: %s; no screenshot taken\n", why.c_str());
                 return 1;
             }
+            // With no display and no frame count asked for, the autoplay player shows the
+            // game being played rather than idling on the first level.
+            if (!options.autoplay && !options.frames) {
+                options.autoplay = true;
+                options.player.levels = kNoDisplayLevels;
+            }
             if (options.autoplay)
                 std::printf("ringfall: %s; the autoplay player plays headless instead\n", why.c_str());
             else
                 std::printf("ringfall: %s; running headless for %llu frames instead\n",
                             why.c_str(), static_cast<unsigned long long>(frames));
+            std::fflush(stdout);
         }
         if (options.autoplay)
             return RunAutoplayHeadless(engine, runner, options);

@@ -112,7 +112,8 @@ void AutoPlayer::Act(engine::InputSystem& input) {
         return;  // the next level loads
     }
     CountSmashes(*hero);
-    if (hero->finish) {
+    // The introduction ends on the level-complete screen without the level's own end.
+    if (hero->finish || (hero->isIntro && ActiveInHierarchy(hero->finishMenu))) {
         End(Outcome::Completed, now);
         Release(input);
         return;
