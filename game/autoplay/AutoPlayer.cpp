@@ -268,12 +268,12 @@ bool AutoPlayer::Shop(engine::InputSystem& input, Player& hero, double now) {
     const int skin = CheapestUnownedSkin(hero, price);
     const bool shopOpen = MarketMenu::instance.Get() && MarketMenu::instance->Owner().ActiveSelf();
     attempt.nextShopStep = now + kShopStepSeconds;
-    if (skin < 0 || (hero.coins < price && attempt.coinsVideos >= 1 && !shopOpen)) {
+    if (skin < 0) {
         attempt.shopDone = true;
         return false;
     }
     if (hero.coins < price && !shopOpen) {
-        // Earn the coins with the video, once per level; wait for its reward.
+        // Earn the coins with the video, once per level; wait for its reward, then give up.
         if (attempt.coinsVideos == 0) {
             if (Tap(input, "VIdeOAD")) {
                 attempt.coinsVideos = 1;
@@ -281,7 +281,10 @@ bool AutoPlayer::Shop(engine::InputSystem& input, Player& hero, double now) {
             }
             return true;
         }
-        return now - attempt.coinsVideoAt < kVideoPatience;
+        if (now - attempt.coinsVideoAt < kVideoPatience)
+            return true;
+        attempt.shopDone = true;
+        return false;
     }
     switch (attempt.shopStep) {
         case 0:

@@ -1,0 +1,212 @@
+// The whole game through the binary, played by the autoplay player from a fresh store: the
+// introduction and the first levels, a cage level and the freed skin, a bonus level, the shop,
+// a failure with its revival, and a kill in the middle of a level. Every run starts from its own
+// empty data directory; --level starts later levels the way the store would hold them.
+
+#include "tests/support/EngineHarness.h"
+#include "tests/support/RunCommand.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+struct Line {
+    std::string level;  // "intro" or "level N"
+    std::string kind;   // "", "bonus" or "cage"
+    std::string outcome;
+    double seconds = 0.0;
+    int score = 0, coins = 0, failures = 0, revivals = 0;
+};
+
+// The player's per-level lines in `output`.
+std::vector<Line> LevelLines(const std::string& output) {
+    static const std::regex line(
+        R"((intro|level \d+)(?: \((bonus|cage)\))?: (completed|failed \(\w+\)) in ([\d.]+) s, )"
+        R"(score (\d+), coins (\d+) \([+-]\d+\), smashes \d+, failures (\d+), revivals (\d+))");
+    std::vector<Line> out;
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        out.push_back({m[1], m[2], m[3], std::stod(m[4]), std::stoi(m[5]), std::stoi(m[6]),
+                       std::stoi(m[7]), std::stoi(m[8])});
+    }
+    return out;
+}
+
+class AutoplayBinaryTest : public ::testing::Test {
+protected:
+    testing_support::EngineHarness h;  // for its temporary directory
+
+    std::string DataDir() { return (h.TempDir() / "data").string(); }
+    std::string DumpFile() { return (h.TempDir() / "state.json").string(); }
+
+    // Runs the binary headless on this test's store; the exit state goes to DumpFile().
+    testing_support::CommandResult Run(const std::string& args) {
+        return testing_support::RunCommand(std::string(RINGFALL_BINARY) +
+                                           " --headless --data-dir " + DataDir() +
+                                           " --dump-state " + DumpFile() + " " + args + " 2>/dev/null");
+    }
+    json Dump() {
+        std::ifstream in(DumpFile());
+        return json::parse(in, nullptr, false);
+    }
+};
+
+TEST_F(AutoplayBinaryTest, AFreshStorePlaysTheIntroductionThenTheFirstLevels) {
+    const auto run = Run("--seed 1 --autoplay 3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Line> lines = LevelLines(run.output);
+    ASSERT_EQ(lines.size(), 3u) << run.output;
+    EXPECT_EQ(lines[0].level, "intro");
+    EXPECT_EQ(lines[1].level, "level 1");
+    EXPECT_EQ(lines[2].level, "level 2");
+    for (const Line& l : lines)
+        EXPECT_EQ(l.outcome, "completed") << run.output;
+    // The score carries from level to level.
+    EXPECT_GT(lines[2].score, lines[1].score);
+    const json store = Dump()["store"];
+    EXPECT_EQ(store["intro"], 1);
+    EXPECT_EQ(store["level"], 2);
+    EXPECT_EQ(store["coins"], lines[2].coins);
+    EXPECT_GE(store["best"].get<int>(), lines[2].score);
+}
+
+TEST_F(AutoplayBinaryTest, AFreedCageCharacterIsWornOnTheNextLevelWithTheRevealOpen) {
+    const auto run = Run("--seed 3 --level 9 --autoplay 1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Line> lines = LevelLines(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_EQ(lines[0].level, "level 10");
+    EXPECT_EQ(lines[0].kind, "cage");
+    EXPECT_EQ(lines[0].outcome, "completed");
+    EXPECT_EQ(Dump()["store"]["new_skin"], 1);
+
+    // The next start: level 11 wearing the character of level 10's cage, the reveal showing it.
+    const auto next = Run("--frames 30");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    const json dump = Dump();
+    EXPECT_EQ(dump["store"]["level"], 10);
+    EXPECT_EQ(dump["store"]["skin"], 12);
+    EXPECT_EQ(dump["store"]["new_skin"], 0);
+    EXPECT_EQ(dump["menus"]["reveal"]["open"], true);
+    EXPECT_EQ(dump["menus"]["reveal"]["index"], 12);
+}
+
+TEST_F(AutoplayBinaryTest, ABonusLevelRunsToItsTimer) {
+    const auto run = Run("--seed 2 --level 4 --autoplay 1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Line> lines = LevelLines(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_EQ(lines[0].level, "level 5");
+    EXPECT_EQ(lines[0].kind, "bonus");
+    EXPECT_EQ(lines[0].outcome, "completed");
+    // The countdown is 30 s from the first broken platform, and time bonuses only add to it.
+    EXPECT_GE(lines[0].seconds, 30.0);
+    EXPECT_EQ(Dump()["store"]["level"], 5);
+}
+
+TEST_F(AutoplayBinaryTest, CoinsEarnedBuyASkinInTheShop) {
+    const auto run = Run("--seed 4 --level 1 --autoplay 1 --autoplay-shop");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Line> lines = LevelLines(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    const json store = Dump()["store"];
+    // The coins video's 100 coins bought the cheapest skin (1, for 50), which the hero wears.
+    EXPECT_EQ(store.value("purchased1", 0), 1) << store.dump();
+    EXPECT_EQ(store["skin"], 1);
+    EXPECT_EQ(store["coins"], lines[0].coins);
+    EXPECT_GE(lines[0].coins, 50);
+}
+
+TEST_F(AutoplayBinaryTest, AFailureIsRevivedByTheVideoAndTheLevelCompleted) {
+    // Seed 3 on level 10 fails once on the way down (a seed chosen for it: a change of the
+    // content or of the player may need another).
+    const auto run = Run("--seed 3 --level 9 --autoplay 1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<Line> lines = LevelLines(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_EQ(lines[0].failures, 1) << run.output;
+    EXPECT_EQ(lines[0].revivals, 1);
+    EXPECT_EQ(lines[0].outcome, "completed");
+    // The revival went through the native layer: a rewarded video (command 6) answered watched.
+    const json dump = Dump();
+    bool videoRequested = false, watched = false;
+    for (const json& entry : dump["native"]) {
+        const std::string text = entry.value("text", entry.value("message", ""));
+        videoRequested = videoRequested || text.find("\"cmd\":\"6\"") != std::string::npos;
+        watched = watched || (text.find("\"cmd\":\"8\"") != std::string::npos &&
+                              text.find("\"flag\":\"1\"") != std::string::npos);
+    }
+    EXPECT_TRUE(videoRequested) << dump["native"].dump();
+    EXPECT_TRUE(watched) << dump["native"].dump();
+}
+
+TEST_F(AutoplayBinaryTest, AKillInTheMiddleOfALevelLosesNoProgress) {
+    // The player plays on (and shops) until the kill, which lands in the middle of a level.
+    const std::string out = (h.TempDir() / "lines.txt").string();
+    const std::string command = std::string(RINGFALL_BINARY) + " --headless --seed 5 --level 1 " +
+                                "--autoplay --autoplay-shop --data-dir " + DataDir() + " > " + out +
+                                " 2>/dev/null";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until two levels are done, then a moment more: the kill comes in the third.
+    std::vector<Line> before;
+    for (int i = 0; i < 600 && before.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::stringstream text;
+        text << std::ifstream(out).rdbuf();
+        before = LevelLines(text.str());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(before.size(), 2u);
+    std::stringstream text;
+    text << std::ifstream(out).rdbuf();
+    const std::vector<Line> lines = LevelLines(text.str());
+    const Line& last = lines.back();
+
+    const auto restart = Run("--frames 3");
+    ASSERT_EQ(restart.exitCode, 0) << restart.output;
+    const json store = Dump()["store"];
+    // The level after the last one completed; coins at least those of its line (coins picked
+    // up after it are kept too); the best score; the skin bought at the start.
+    int completed = 0;
+    for (const Line& l : lines)
+        completed += l.outcome == "completed" ? 1 : 0;
+    // A level completes (and writes "level") one frame before the player writes its line: a
+    // kill in that frame finds one level more in the store than in the lines.
+    const int level = store["level"].get<int>();
+    EXPECT_TRUE(level == 1 + completed || level == 2 + completed) << level << "\n" << text.str();
+    EXPECT_GE(store["coins"].get<int>(), last.coins) << text.str();
+    EXPECT_GE(store["best"].get<int>(), last.score);
+    // Skins bought stay bought, and the one worn is one of them (the player buys on as coins
+    // come in).
+    EXPECT_EQ(store.value("purchased1", 0), 1) << store.dump();
+    const int skin = store["skin"].get<int>();
+    EXPECT_EQ(store.value("purchased" + std::to_string(skin), 0), 1) << store.dump();
+}
+
+}  // namespace
