@@ -345,12 +345,6 @@ void AutoPlayer::Steer(engine::InputSystem& input, Player& hero, double now, flo
     motion.armored = hero.armored;
 
     const TowerView& view = Perceived(now);
-    // The view a reaction ago may show a platform the hero has fallen through since: nothing to
-    // act on until the next one has been seen.
-    if (view.hasPlatform && motion.height < view.platformTop - 0.9f) {
-        Drag(input, 0.0f);
-        return;
-    }
     const float turn = ChooseTurn(view, motion, TowerYaw(level), degreesPerSecond);
     if (std::fabs(turn) < kDeadZoneDegrees || degreesPerPixel == 0.0f) {
         Drag(input, 0.0f);

@@ -37,8 +37,8 @@ float AngleOf(const glm::vec3& direction) {
 }
 
 int SegmentAt(float angle) {
-    const int k = static_cast<int>(std::floor(Wrap360(angle) / TowerView::kSegmentDegrees));
-    return k % TowerView::kSegments;
+    const int k = static_cast<int>(std::floor(Wrap360(angle) / PlatformView::kSegmentDegrees));
+    return k % PlatformView::kSegments;
 }
 
 bool Near(float a, float b, float halfArc) {
@@ -60,12 +60,12 @@ bool PieceKind(const engine::SceneObject& piece, SegmentKind& kind) {
     return true;
 }
 
-void AddDanger(TowerView& view, float angle) {
-    if (view.dangerCount < TowerView::kMaxDangers)
+void AddDanger(PlatformView& view, float angle) {
+    if (view.dangerCount < PlatformView::kMaxDangers)
         view.dangers[static_cast<size_t>(view.dangerCount++)] = angle;
 }
 
-void ReadPlatform(TowerView& view, const engine::SceneObject& platform,
+void ReadPlatform(PlatformView& view, const engine::SceneObject& platform,
                   const glm::quat& toTower) {
     view.segments.fill(SegmentKind::Gap);
     for (const engine::Transform* child : platform.GetTransform().Children()) {
@@ -95,7 +95,7 @@ void ReadPlatform(TowerView& view, const engine::SceneObject& platform,
     }
 }
 
-void ReadDangers(TowerView& view, const Level& level, const glm::quat& toTower) {
+void ReadDangers(PlatformView& view, const Level& level, const glm::quat& toTower) {
     if (!level.units)
         return;
     for (const engine::Ref<Unit>& ref : level.units->items) {
@@ -143,7 +143,7 @@ float SecondsToReach(const HeroMotion& hero, float top) {
     return (-v + std::sqrt(v * v + 2.0f * g * drop)) / g;
 }
 
-Landing LandingAt(const TowerView& view, const HeroMotion& hero, float angle) {
+Landing LandingAt(const PlatformView& view, const HeroMotion& hero, float angle) {
     if (view.hasCage && Near(angle, view.cageAngle, kCageHalfArc))
         return Landing::Complete;
     bool allGap = true;
@@ -151,7 +151,7 @@ Landing LandingAt(const TowerView& view, const HeroMotion& hero, float angle) {
     bool end = false;
     const int first = SegmentAt(angle - kHeroHalfArc);
     const int last = SegmentAt(angle + kHeroHalfArc);
-    for (int k = first;; k = (k + 1) % TowerView::kSegments) {
+    for (int k = first;; k = (k + 1) % PlatformView::kSegments) {
         const SegmentKind s = view.segments[static_cast<size_t>(k)];
         allGap = allGap && s == SegmentKind::Gap;
         trap = trap || s == SegmentKind::Trap;
@@ -175,40 +175,56 @@ Landing LandingAt(const TowerView& view, const HeroMotion& hero, float angle) {
     return Landing::Bounce;
 }
 
-float ChooseTurn(const TowerView& view, const HeroMotion& hero, float yaw, float degreesPerSecond) {
-    if (!view.hasPlatform)
-        return 0.0f;
-    // Inside the gap of the platform being passed: any turn would sweep a piece into the hero.
-    if (hero.height < view.platformTop)
-        return 0.0f;
+namespace {
+
+float TurnOnto(const PlatformView& view, const PlatformView* after, const HeroMotion& hero,
+               float yaw, float degreesPerSecond) {
     const float under = Wrap360(kHeroWorldAngle - yaw);
     const float seconds = SecondsToReach(hero, view.platformTop + kLandingAllowance);
     const float reach = degreesPerSecond * seconds;
 
-    // Candidate aims: every segment centre, and the cage. The turn to one is the shortest way
-    // round; the landing is judged where the hand can get by then.
+    // Candidate aims: where the hero is, every segment centre and edge, and the cage. The turn
+    // to one is the shortest way round; the landing is judged where the hand can get by then.
     float bestTurn = 0.0f;
     float bestCost = 1e9f;
     auto consider = [&](float target) {
         const float wanted = Wrap180(under - target);  // tower angle under = 180 - yaw
         const float done = std::clamp(wanted, -reach, reach);
-        const Landing landing = LandingAt(view, hero, under - done);
+        const float at = under - done;
+        const Landing landing = LandingAt(view, hero, at);
         // Outcome first; among equals the shorter turn, which leaves more time to correct.
-        const float cost = static_cast<float>(landing) * 1000.0f + std::fabs(wanted);
+        float cost = static_cast<float>(landing) * 1000.0f + std::fabs(wanted);
+        // Falling through onto a trap leaves little time to turn away from it.
+        if (landing == Landing::FallThrough && after && after->hasPlatform &&
+            LandingAt(*after, hero, at) >= Landing::LoseShield)
+            cost += 400.0f;
         if (cost < bestCost) {
             bestCost = cost;
             bestTurn = wanted;
         }
     };
     consider(under);
-    for (int k = 0; k < TowerView::kSegments; ++k)
-        consider((static_cast<float>(k) + 0.5f) * TowerView::kSegmentDegrees);
-    // Gaps of two segments are aimed at their shared edge.
-    for (int k = 0; k < TowerView::kSegments; ++k)
-        consider(static_cast<float>(k) * TowerView::kSegmentDegrees);
+    for (int k = 0; k < PlatformView::kSegments; ++k) {
+        consider((static_cast<float>(k) + 0.5f) * PlatformView::kSegmentDegrees);
+        consider(static_cast<float>(k) * PlatformView::kSegmentDegrees);
+    }
     if (view.hasCage)
         consider(view.cageAngle);
     return bestTurn;
+}
+
+}  // namespace
+
+float ChooseTurn(const TowerView& view, const HeroMotion& hero, float yaw, float degreesPerSecond) {
+    const PlatformView& below = view.below;
+    if (!below.hasPlatform)
+        return 0.0f;
+    if (hero.height >= below.platformTop)
+        return TurnOnto(below, &view.after, hero, yaw, degreesPerSecond);
+    // Inside the gap of the platform being passed: any turn would sweep a piece into the hero.
+    if (hero.height > below.platformTop - kPassingDepth || !view.after.hasPlatform)
+        return 0.0f;
+    return TurnOnto(view.after, nullptr, hero, yaw, degreesPerSecond);
 }
 
 TowerView LookBelow(const Level& level, const Player& hero) {
@@ -216,6 +232,7 @@ TowerView LookBelow(const Level& level, const Player& hero) {
     const float feet = hero.GetTransform().Position().y;
     const glm::quat toTower = glm::inverse(level.GetTransform().Rotation());
     const size_t first = static_cast<size_t>(std::max(level.targetPlatform, 0));
+    PlatformView* filling = &view.below;
     for (size_t i = first; i < level.platfroms.size(); ++i) {
         const engine::SceneObject* platform = level.platfroms[i].Get();
         if (!platform || !platform->ActiveInHierarchy())
@@ -223,12 +240,14 @@ TowerView LookBelow(const Level& level, const Player& hero) {
         const float top = platform->GetTransform().Position().y;
         if (feet < top - kPassingDepth)
             continue;  // already below it
-        view.hasPlatform = true;
-        view.slot = static_cast<int32_t>(i);
-        view.platformTop = top;
-        ReadPlatform(view, *platform, toTower);
-        ReadDangers(view, level, toTower);
-        return view;
+        filling->hasPlatform = true;
+        filling->slot = static_cast<int32_t>(i);
+        filling->platformTop = top;
+        ReadPlatform(*filling, *platform, toTower);
+        ReadDangers(*filling, level, toTower);
+        if (filling == &view.after)
+            break;
+        filling = &view.after;
     }
     return view;
 }

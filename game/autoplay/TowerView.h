@@ -20,24 +20,32 @@ namespace autoplay {
 
 enum class SegmentKind : uint8_t { Gap, Plain, Trap, End };
 
-struct TowerView {
+// One platform as the player sees it.
+struct PlatformView {
     static constexpr int kSegments = 24;
     static constexpr float kSegmentDegrees = 15.0f;
     static constexpr int kMaxDangers = 16;
 
-    // A platform lies below the hero; nothing else is meaningful without one.
+    // There is such a platform; nothing else is meaningful without one.
     bool hasPlatform = false;
-    // Slot of that platform and the height of its top face, world units.
+    // Its slot and the height of its top face, world units.
     int32_t slot = -1;
     float platformTop = 0.0f;
     // Segment k covers tower angles [15 k, 15 k + 15).
     std::array<SegmentKind, kSegments> segments{};
-    // Tower angles of the units and fireballs standing on or flying over that platform.
+    // Tower angles of the units and fireballs standing on or flying over it.
     std::array<float, kMaxDangers> dangers{};
     int32_t dangerCount = 0;
     // The cage of a cage level's end platform: the one place that completes the level.
     bool hasCage = false;
     float cageAngle = 0.0f;
+};
+
+// What the camera shows below the hero: the platform it falls towards, and the one under that
+// (a person plans the next gap while falling through this one).
+struct TowerView {
+    PlatformView below;
+    PlatformView after;
 };
 
 // The hero's motion as the player reads it: height of its feet, vertical speed (positive
@@ -66,12 +74,15 @@ inline constexpr float kCageHalfArc = 8.0f;
 // Seconds until the hero's feet reach `top` from its motion (0 when already there).
 float SecondsToReach(const HeroMotion& hero, float top);
 
-// What the hero meets landing on `view`'s platform with tower angle `angle` under it.
-Landing LandingAt(const TowerView& view, const HeroMotion& hero, float angle);
+// What the hero meets landing on `platform` with tower angle `angle` under it.
+Landing LandingAt(const PlatformView& platform, const HeroMotion& hero, float angle);
 
 // The turn of the tower (degrees, the sign of the engine's yaw) the player wants now: towards
 // the best landing it can reach before the hero gets there, turning at most
-// `degreesPerSecond`. The tower is turned by `yaw` degrees. 0 when there is nothing to aim at.
+// `degreesPerSecond`; among gaps, one above a safe place on the platform after. The tower is
+// turned by `yaw` degrees. The view may be older than the hero's motion: once the hero has
+// fallen through the platform below, it aims on the platform after. 0 when there is nothing to
+// aim at, and while the hero is inside a gap (a turn would sweep a piece into it).
 float ChooseTurn(const TowerView& view, const HeroMotion& hero, float yaw, float degreesPerSecond);
 
 // Builds the view of the platform the hero falls towards, from the tower as it stands. A hero
