@@ -27,6 +27,9 @@ constexpr float kPassingDepth = 0.9f;
 // below it, world units.
 constexpr float kDangerAbove = 1.6f;
 constexpr float kDangerBelow = 0.6f;
+// How far along its way a walking unit or a fireball is reckoned to be dangerous: half a second
+// of its 40 degrees per second, degrees.
+constexpr float kWalkLookAheadDegrees = 20.0f;
 // Spikes stand up from their piece, and a landing meets the top of a trap earlier: the height the
 // landing time is reckoned to, above the platform's top, world units.
 constexpr float kLandingAllowance = 0.15f;
@@ -105,7 +108,14 @@ void ReadDangers(PlatformView& view, const Level& level, const glm::quat& toTowe
         const glm::vec3 p = unit->GetTransform().Position();
         if (p.y > view.platformTop + kDangerAbove || p.y < view.platformTop - kDangerBelow)
             continue;
-        AddDanger(view, AngleOf(toTower * glm::vec3(p.x, 0.0f, p.z)));
+        const float angle = AngleOf(toTower * glm::vec3(p.x, 0.0f, p.z));
+        AddDanger(view, angle);
+        // A walker or a fireball is seen moving: where it will be a moment later is no place to
+        // land either.
+        if (!unit->isMage && unit->canMove) {
+            const float ahead = std::min(unit->distance, kWalkLookAheadDegrees);
+            AddDanger(view, angle + static_cast<float>(unit->direction) * ahead);
+        }
     }
 }
 
