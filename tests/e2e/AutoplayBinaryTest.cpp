@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -134,16 +135,23 @@ TEST_F(AutoplayBinaryTest, CoinsEarnedBuyASkinInTheShop) {
 }
 
 TEST_F(AutoplayBinaryTest, AFailureIsRevivedByTheVideoAndTheLevelCompleted) {
-    // Seed 3 on level 10 fails once on the way down (a seed chosen for it: a change of the
-    // content or of the player may need another).
-    const auto run = Run("--seed 3 --level 9 --autoplay 1");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<Line> lines = LevelLines(run.output);
-    ASSERT_EQ(lines.size(), 1u) << run.output;
-    EXPECT_EQ(lines[0].failures, 1) << run.output;
-    EXPECT_EQ(lines[0].revivals, 1);
-    EXPECT_EQ(lines[0].outcome, "completed");
-    // The revival went through the native layer: a rewarded video (command 6) answered watched.
+    // On level 61 the player fails now and then; the first seed whose attempt failed once and
+    // still completed the level shows the whole way (a few seeds do: the test does not hang on
+    // one seed's tower, which any change of the content or the player moves).
+    Line revived;
+    for (int seed = 1; seed <= 8 && revived.level.empty(); ++seed) {
+        std::filesystem::remove_all(DataDir());
+        const auto run = Run("--level 60 --autoplay 1 --seed " + std::to_string(seed));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::vector<Line> lines = LevelLines(run.output);
+        ASSERT_EQ(lines.size(), 1u) << run.output;
+        if (lines[0].failures == 1 && lines[0].outcome == "completed")
+            revived = lines[0];
+    }
+    ASSERT_FALSE(revived.level.empty()) << "no seed failed once and then completed level 61";
+    EXPECT_EQ(revived.revivals, 1);
+    // The revival went through the native layer: a rewarded video (command 6) answered watched
+    // (command 8, flag 1), and the level's end was written.
     const json dump = Dump();
     bool videoRequested = false, watched = false;
     for (const json& entry : dump["native"]) {
@@ -154,6 +162,7 @@ TEST_F(AutoplayBinaryTest, AFailureIsRevivedByTheVideoAndTheLevelCompleted) {
     }
     EXPECT_TRUE(videoRequested) << dump["native"].dump();
     EXPECT_TRUE(watched) << dump["native"].dump();
+    EXPECT_EQ(dump["store"]["level"], 61);
 }
 
 TEST_F(AutoplayBinaryTest, AKillInTheMiddleOfALevelLosesNoProgress) {
