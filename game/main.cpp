@@ -22,6 +22,7 @@
 #include "game/tower/Level.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -99,6 +101,18 @@ std::string CheckFrameSeconds(const std::string& value) {
     if (number && seconds >= engine::kMinFrameSeconds && seconds <= engine::kMaxFrameSeconds)
         return {};
     return "expected seconds from 0.0001 to 1, got \"" + Shortened(value) + "\"";
+}
+
+// A number flag: a finite decimal number from `lo` to `hi` (a range check alone lets "nan" by).
+std::function<std::string(const std::string&)> CheckNumberIn(double lo, double hi) {
+    return [lo, hi](const std::string& value) -> std::string {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        const bool whole = !value.empty() && end == value.c_str() + value.size();
+        if (whole && std::isfinite(number) && number >= lo && number <= hi)
+            return {};
+        return fmt::format("expected a number from {} to {}, got \"{}\"", lo, hi, Shortened(value));
+    };
 }
 
 // A file or directory flag given an empty value names nothing; it is not the default.
@@ -506,22 +520,18 @@ int main(int argc, char** argv) {
         ->expected(0, 1)
         ->default_str("0")
         ->check(CLI::Range(0, 1000000));
-    app.add_option("--reaction-ms", options.player.reactionSeconds,
-                   "The autoplay player's reaction delay, milliseconds (default 250)")
-        ->check(CLI::Range(0.0, 2000.0))
-        ->transform([](std::string v) {
-            // Milliseconds on the command line, seconds in the settings.
-            char* end = nullptr;
-            const double ms = std::strtod(v.c_str(), &end);
-            return end == v.c_str() || *end || !std::isfinite(ms) ? v : std::to_string(ms / 1000.0);
-        });
+    double reactionMs = options.player.reactionSeconds * 1000.0;
+    app.add_option("--reaction-ms", reactionMs,
+                   "The autoplay player's reaction delay, milliseconds, 0 to 2000 (default 250)")
+        ->check(CheckNumberIn(0.0, 2000.0));
     app.add_option("--drag-speed", options.player.dragScreensPerSecond,
-                   "The autoplay player's fastest drag, screen widths per second (default 1.2)")
-        ->check(CLI::Range(0.05, 20.0));
+                   "The autoplay player's fastest drag, screen widths per second, 0.05 to 20 "
+                   "(default 1.2)")
+        ->check(CheckNumberIn(0.05, 20.0));
     app.add_option("--give-up", options.player.giveUpSeconds,
-                   "Game seconds after which the autoplay player gives a level up and stops "
-                   "(default 240)")
-        ->check(CLI::Range(1.0, 100000.0));
+                   "Game seconds after which the autoplay player gives a level up and stops, 1 to "
+                   "100000 (default 240)")
+        ->check(CheckNumberIn(1.0, 100000.0));
     app.add_flag("--autoplay-shop", options.player.shop,
                  "The autoplay player buys the cheapest coin skin it can afford at a level's start "
                  "(watching the coins video when it cannot)");
@@ -540,6 +550,7 @@ int main(int argc, char** argv) {
         }
     }
     options.autoplay = app.count("--autoplay") > 0;
+    options.player.reactionSeconds = reactionMs / 1000.0;
     if (options.autoplay && !options.scriptFile.empty())
         return Usage("--autoplay plays by itself; it does not go with --script");
     if (!options.scriptFile.empty()) options.headless = true;
