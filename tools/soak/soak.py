@@ -6,8 +6,10 @@
 Runs `ringfall --headless --autoplay N` from level 1 on a fresh store, prints the resident
 memory of the process every `--every` levels with the player's lines, and at the end every
 finding of AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer the run wrote. Exit
-code 0 only when the run played its levels, found nothing and its memory stayed flat: after the
-first report it grows by at most `--growth` (a share, default 0.15) to the last.
+code 0 only when the run played its levels, found nothing and its memory stayed flat: from the
+first report at or after `--settle` levels (default 60: AddressSanitizer's quarantine of freed
+memory, 256 MB, fills over the first levels) it grows by at most `--growth` (a share, default
+0.15) to the last.
 """
 import argparse
 import os
@@ -39,6 +41,7 @@ def main():
     p.add_argument("--every", type=int, default=20)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--growth", type=float, default=0.15)
+    p.add_argument("--settle", type=int, default=60)
     a = p.parse_args()
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1:strict_string_checks=1")
@@ -72,12 +75,13 @@ def main():
     else:
         print("soak: no sanitizer findings")
     flat = True
-    known = [mb for _, mb in memory if mb is not None]
-    if len(known) >= 2:
-        growth = (known[-1] - known[0]) / known[0]
+    settled = [(n, mb) for n, mb in memory if mb is not None and n >= a.settle]
+    if len(settled) >= 2:
+        (n0, first), (n1, last) = settled[0], settled[-1]
+        growth = (last - first) / first
         flat = growth <= a.growth
-        print(f"soak: resident memory {known[0]:.1f} MB after {memory[0][0]} levels, "
-              f"{known[-1]:.1f} MB after {memory[-1][0]} ({100 * growth:+.1f} %): "
+        print(f"soak: resident memory {first:.1f} MB after {n0} levels, {last:.1f} MB after {n1} "
+              f"({100 * growth:+.1f} %, {1024 * (last - first) / (n1 - n0):.0f} KB per level): "
               f"{'flat' if flat else 'GROWING'}")
     ok = code == 0 and not findings and flat and levels >= a.levels
     return 0 if ok else 1
