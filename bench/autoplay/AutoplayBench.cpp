@@ -34,8 +34,8 @@ struct PlayedLevel {
     explicit PlayedLevel(bool withPlayer) {
         game.engine->random.Seed(3);
         if (withPlayer)
-            player = std::make_unique<autoplay::AutoPlayer>(*game.engine, autoplay::AutoPlayerSettings{},
-                                                            nullptr);
+            player = std::make_unique<autoplay::AutoPlayer>(
+                *game.engine, autoplay::AutoPlayerSettings{}, nullptr);
         game.Load();
         for (int i = 0; i < kWarmFrames; ++i)
             game.engine->Frame(Game::kFrame);
@@ -58,9 +58,9 @@ void InputSteps(benchmark::State& state, bool withPlayer) {
     const uint64_t before = bench_support::ThreadAllocations();
     for (auto _ : state)
         input.ReadInput();
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(bench_support::ThreadAllocations() - before),
-        benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench_support::ThreadAllocations() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 void BM_AutoplayInputStep(benchmark::State& state) {

@@ -68,17 +68,21 @@ int CheapestUnownedSkin(const Player& hero, int32_t& price) {
 
 const char* OutcomeText(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Completed: return "completed";
-        case Outcome::FailedTrap: return "failed (trap)";
-        case Outcome::FailedUnit: return "failed (unit)";
-        case Outcome::FailedTimer: return "failed (timer)";
+        case Outcome::Completed:
+            return "completed";
+        case Outcome::FailedTrap:
+            return "failed (trap)";
+        case Outcome::FailedUnit:
+            return "failed (unit)";
+        case Outcome::FailedTimer:
+            return "failed (timer)";
     }
     return "?";
 }
 
 std::string Describe(const LevelResult& r) {
-    const std::string name = r.intro ? std::string("intro")
-                                     : fmt::format("level {}", static_cast<int64_t>(r.level) + 1);
+    const std::string name =
+        r.intro ? std::string("intro") : fmt::format("level {}", static_cast<int64_t>(r.level) + 1);
     const char* kind = r.bonus ? " (bonus)" : r.cage ? " (cage)" : "";
     return fmt::format(
         "{}{}: {} in {:.1f} s, score {}, coins {} ({:+d}), smashes {}, failures {}, revivals {}",
@@ -159,9 +163,10 @@ void AutoPlayer::End(Outcome outcome, double now) {
     r.outcome = outcome;
     r.seconds = now - attempt.startTime;
     if (const Player* hero = attempt.hero.Get()) {
-        r.score = outcome == Outcome::Completed
-                      ? hero->score
-                      : engine::Prefs::GetInt(StoreKeys::lastScore, StoreKeys::defaultValue);
+        // A failure wrote its score to "last_score" and set the running one to 0.
+        const bool failed = outcome == Outcome::FailedTrap || outcome == Outcome::FailedUnit;
+        r.score = failed ? engine::Prefs::GetInt(StoreKeys::lastScore, StoreKeys::defaultValue)
+                         : hero->score;
         r.coins = hero->coins;
     }
     r.coinsGained = r.coins - attempt.startCoins;
@@ -197,7 +202,8 @@ Outcome AutoPlayer::ReasonOfFailure(const Player& hero) const {
         return Outcome::FailedTrap;
     for (const engine::Ref<Unit>& ref : level->units->items) {
         const Unit* unit = ref.Get();
-        if (unit && glm::distance(unit->GetTransform().Position(), hero.contactPosition) < kUnitReach)
+        if (unit &&
+            glm::distance(unit->GetTransform().Position(), hero.contactPosition) < kUnitReach)
             return Outcome::FailedUnit;
     }
     return Outcome::FailedTrap;
@@ -381,7 +387,8 @@ void AutoPlayer::Drag(engine::InputSystem& input, float pixels) {
             return;
         // A new grip: the press itself turns nothing.
         pointer = {width * 0.5f, height * kDragHeight};
-        input.PushPointer({engine::PointerEvent::Kind::Down, pointer, engine::PointerEvent::kMouse});
+        input.PushPointer(
+            {engine::PointerEvent::Kind::Down, pointer, engine::PointerEvent::kMouse});
         held = true;
         carry = 0.0f;
         return;

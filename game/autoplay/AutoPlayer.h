@@ -15,8 +15,8 @@
 // it asks the engine to quit.
 
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "game/autoplay/TowerView.h"
 
 #include <cstdint>
@@ -84,7 +84,6 @@ public:
     // The levels asked for are played (or the run was given up).
     bool Done() const { return done; }
     const std::vector<LevelResult>& Results() const { return results; }
-    // Microseconds of the last frame's look and decision (for the benchmark's companion figure).
     const AutoPlayerSettings& Settings() const { return settings; }
 
     // One input step: look, decide, push pointer events. Public for the benchmark.
@@ -98,7 +97,7 @@ private:
         int32_t startCoins = 0;
         int32_t lastTarget = 0;
         bool ended = false;
-        bool down = false;          // the failure screen is up
+        bool down = false;  // the failure screen is up
         double downSince = 0.0;
         bool videoAsked = false;
         double videoAskedAt = 0.0;

@@ -58,9 +58,9 @@ protected:
 
     // Runs the binary headless on this test's store; the exit state goes to DumpFile().
     testing_support::CommandResult Run(const std::string& args) {
-        return testing_support::RunCommand(std::string(RINGFALL_BINARY) +
-                                           " --headless --data-dir " + DataDir() +
-                                           " --dump-state " + DumpFile() + " " + args + " 2>/dev/null");
+        return testing_support::RunCommand(
+            std::string(RINGFALL_BINARY) + " --headless --data-dir " + DataDir() +
+            " --dump-state " + DumpFile() + " " + args + " 2>/dev/null");
     }
     json Dump() {
         std::ifstream in(DumpFile());

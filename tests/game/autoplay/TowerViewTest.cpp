@@ -30,7 +30,7 @@ PlatformView Platform(const std::string& picture, float top) {
     p.platformTop = top;
     for (size_t k = 0; k < picture.size() && k < p.segments.size(); ++k) {
         const char c = picture[k];
-        p.segments[k] = c == '.' ? SegmentKind::Gap
+        p.segments[k] = c == '.'   ? SegmentKind::Gap
                         : c == 'T' ? SegmentKind::Trap
                         : c == 'E' ? SegmentKind::End
                                    : SegmentKind::Plain;
@@ -72,11 +72,10 @@ TEST(TowerViewTest, TheChoiceAimsAtTheBestLandingItCanReach) {
         {"gap under", "PPPPPPPPPP.....PPPPPPPPP", 0.0f, Falling(3.0f, 2.0f), 0.0f, 0.5f},
         // Plain under, a gap centred at 270 (segments 17, 18): turn -90, which brings tower
         // angle 270 to the hero (under = 180 - yaw).
-        {"gap a quarter away", "PPPPPPPPPPPPPPPPP..PPPPP", 0.0f, Falling(3.0f, 0.0f), -90.0f,
-         0.5f},
+        {"gap a quarter away", "PPPPPPPPPPPPPPPPP..PPPPP", 0.0f, Falling(3.0f, 0.0f), -90.0f, 0.5f},
         // The same gap with the tower already turned by -60: 30 more.
-        {"gap nearer after a turn", "PPPPPPPPPPPPPPPPP..PPPPP", -60.0f, Falling(3.0f, 0.0f),
-         -30.0f, 0.5f},
+        {"gap nearer after a turn", "PPPPPPPPPPPPPPPPP..PPPPP", -60.0f, Falling(3.0f, 0.0f), -30.0f,
+         0.5f},
         // A trap from 180 to 210 under the hero and the landing 0.05 s away (a reach of about
         // 25 degrees): the near way off it, to tower angle 165 (the hero's arc then covers 153
         // to 177, all plain), rather than the gap across the tower it cannot reach.
@@ -85,8 +84,12 @@ TEST(TowerViewTest, TheChoiceAimsAtTheBestLandingItCanReach) {
         {"too late", "..PPPPPPPPPPTTPPPPPPPPPP", 0.0f, Falling(0.02f, 8.0f), 0.0f, 0.5f},
         // A charged chain smashes the trap: staying is as good as any bounce.
         {"charged chain", "PPPPPPPPPPPTTTPPPPPPPPPP", 0.0f,
-         [] { HeroMotion m = Falling(0.02f, 8.0f); m.chargedChain = true; return m; }(), 0.0f,
-         0.5f},
+         [] {
+             HeroMotion m = Falling(0.02f, 8.0f);
+             m.chargedChain = true;
+             return m;
+         }(),
+         0.0f, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,8 +130,7 @@ TEST(TowerViewTest, TheChoiceKnowsWhereTheHeroIsAndWhatCompletesALevel) {
     EXPECT_EQ(autoplay::LandingAt(unit.below, Falling(0.0f, 5.0f), 187.5f),
               autoplay::Landing::FallThrough);
     unit.below.segments[12] = SegmentKind::Plain;
-    EXPECT_EQ(autoplay::LandingAt(unit.below, Falling(0.0f, 5.0f), 187.5f),
-              autoplay::Landing::Die);
+    EXPECT_EQ(autoplay::LandingAt(unit.below, Falling(0.0f, 5.0f), 187.5f), autoplay::Landing::Die);
 }
 
 TEST(TowerViewTest, TheViewOfARealTowerMatchesWhatItsGenerationBuilt) {
@@ -157,13 +159,14 @@ TEST(TowerViewTest, TheViewOfARealTowerMatchesWhatItsGenerationBuilt) {
         EXPECT_TRUE(view.after.hasPlatform);
         EXPECT_EQ(view.after.slot, static_cast<int32_t>(slot) + 1);
 
-        const auto& segments = recipes.platforms[static_cast<size_t>(record.templateIndex)].segments;
+        const auto& segments =
+            recipes.platforms[static_cast<size_t>(record.templateIndex)].segments;
         const int shift = static_cast<int>(record.turnDegrees / 15.0f + 0.5f);
         std::string expected(24, '?');
         for (int k = 0; k < 24; ++k) {
             const auto s = segments[static_cast<size_t>(k)];
             expected[static_cast<size_t>((k + shift) % 24)] =
-                s == PlatformRecipe::Segment::Gap ? '.'
+                s == PlatformRecipe::Segment::Gap     ? '.'
                 : s == PlatformRecipe::Segment::Plain ? 'P'
                                                       : 'T';
         }
