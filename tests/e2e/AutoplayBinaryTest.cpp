@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,16 +35,41 @@ struct Line {
     int score = 0, coins = 0, failures = 0, revivals = 0;
 };
 
-// The player's per-level lines in `output`.
+// The player's per-level lines in `output` ("level 10 (cage): completed in 35.2 s, score 2847,
+// coins 70 (+7), smashes 4, failures 0, revivals 0"); other lines are skipped.
 std::vector<Line> LevelLines(const std::string& output) {
-    static const std::regex line(
-        R"((intro|level \d+)(?: \((bonus|cage)\))?: (completed|failed \(\w+\)) in ([\d.]+) s, )"
-        R"(score (\d+), coins (\d+) \([+-]\d+\), smashes \d+, failures (\d+), revivals (\d+))");
     std::vector<Line> out;
-    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        out.push_back({m[1], m[2], m[3], std::stod(m[4]), std::stoi(m[5]), std::stoi(m[6]),
-                       std::stoi(m[7]), std::stoi(m[8])});
+    std::istringstream lines(output);
+    for (std::string text; std::getline(lines, text);) {
+        const size_t colon = text.find(": ");
+        if (colon == std::string::npos)
+            continue;
+        Line l;
+        std::string head = text.substr(0, colon);
+        for (const char* kind : {"bonus", "cage"}) {
+            const std::string suffix = std::string(" (") + kind + ")";
+            if (head.size() > suffix.size() && head.ends_with(suffix)) {
+                l.kind = kind;
+                head.resize(head.size() - suffix.size());
+            }
+        }
+        int number = 0;
+        char rest = 0;
+        if (head != "intro" && std::sscanf(head.c_str(), "level %d%c", &number, &rest) != 1)
+            continue;
+        l.level = head;
+        const std::string tail = text.substr(colon + 2);
+        const size_t in = tail.find(" in ");
+        if (in == std::string::npos)
+            continue;
+        l.outcome = tail.substr(0, in);
+        int gained = 0, smashes = 0;
+        if (std::sscanf(tail.c_str() + in,
+                        " in %lf s, score %d, coins %d (%d), smashes %d, failures %d, revivals %d",
+                        &l.seconds, &l.score, &l.coins, &gained, &smashes, &l.failures,
+                        &l.revivals) != 7)
+            continue;
+        out.push_back(l);
     }
     return out;
 }
