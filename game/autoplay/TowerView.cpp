@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "game/data/Bonus.h"
 #include "game/data/Markers.h"
 #include "game/data/Trap.h"
 #include "game/data/Unit.h"
@@ -30,6 +31,10 @@ constexpr float kDangerBelow = 0.6f;
 // How far along its way a walking unit or a fireball is reckoned to be dangerous: half a second
 // of its 40 degrees per second, degrees.
 constexpr float kWalkLookAheadDegrees = 20.0f;
+// Bonuses float this far above their platform's top (0.8), and count for it up to here.
+constexpr float kBonusAbove = 1.6f;
+// What a bonus on the way is worth against a longer turn, degrees of turn.
+constexpr float kBonusWorthDegrees = 30.0f;
 // Spikes stand up from their piece, and a landing meets the top of a trap earlier: the height the
 // landing time is reckoned to, above the platform's top, world units.
 constexpr float kLandingAllowance = 0.15f;
@@ -117,6 +122,29 @@ void ReadDangers(PlatformView& view, const Level& level, const glm::quat& toTowe
             AddDanger(view, angle + static_cast<float>(unit->direction) * ahead);
         }
     }
+}
+
+// The bonuses over the platform: the tower's own children (they turn with it), up to kBonusAbove
+// over its top.
+void ReadBonuses(PlatformView& view, const Level& level, const glm::quat& toTower) {
+    for (const engine::Transform* child : level.GetTransform().Children()) {
+        const engine::SceneObject& o = child->Owner();
+        if (!o.ActiveSelf() || !o.GetComponent<Bonus>())
+            continue;
+        const glm::vec3 p = child->Position();
+        if (p.y < view.platformTop || p.y > view.platformTop + kBonusAbove)
+            continue;
+        if (view.bonusCount < PlatformView::kMaxBonuses)
+            view.bonuses[static_cast<size_t>(view.bonusCount++)] =
+                AngleOf(toTower * glm::vec3(p.x, 0.0f, p.z));
+    }
+}
+
+bool PicksUpBonus(const PlatformView& view, float angle) {
+    for (int i = 0; i < view.bonusCount; ++i)
+        if (Near(angle, view.bonuses[static_cast<size_t>(i)], kHeroHalfArc))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -208,6 +236,8 @@ float TurnOnto(const PlatformView& view, const PlatformView* after, const HeroMo
         if (landing == Landing::FallThrough && after && after->hasPlatform &&
             LandingAt(*after, hero, at) >= Landing::LoseShield)
             cost += 400.0f;
+        if (landing <= Landing::Bounce && PicksUpBonus(view, at))
+            cost -= kBonusWorthDegrees;
         if (cost < bestCost) {
             bestCost = cost;
             bestTurn = wanted;
@@ -255,6 +285,7 @@ TowerView LookBelow(const Level& level, const Player& hero) {
         filling->platformTop = top;
         ReadPlatform(*filling, *platform, toTower);
         ReadDangers(*filling, level, toTower);
+        ReadBonuses(*filling, level, toTower);
         if (filling == &view.after)
             break;
         filling = &view.after;

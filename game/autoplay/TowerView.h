@@ -25,6 +25,7 @@ struct PlatformView {
     static constexpr int kSegments = 24;
     static constexpr float kSegmentDegrees = 15.0f;
     static constexpr int kMaxDangers = 16;
+    static constexpr int kMaxBonuses = 8;
 
     // There is such a platform; nothing else is meaningful without one.
     bool hasPlatform = false;
@@ -36,6 +37,9 @@ struct PlatformView {
     // Tower angles of the units and fireballs standing on or flying over it.
     std::array<float, kMaxDangers> dangers{};
     int32_t dangerCount = 0;
+    // Tower angles of the bonuses floating over it (on the hero's circle, picked up in passing).
+    std::array<float, kMaxBonuses> bonuses{};
+    int32_t bonusCount = 0;
     // The cage of a cage level's end platform: the one place that completes the level.
     bool hasCage = false;
     float cageAngle = 0.0f;
@@ -79,7 +83,8 @@ Landing LandingAt(const PlatformView& platform, const HeroMotion& hero, float an
 
 // The turn of the tower (degrees, the sign of the engine's yaw) the player wants now: towards
 // the best landing it can reach before the hero gets there, turning at most
-// `degreesPerSecond`; among gaps, one above a safe place on the platform after. The tower is
+// `degreesPerSecond`; among gaps, one above a safe place on the platform after; among equal
+// landings, one that picks up a bonus on the way. The tower is
 // turned by `yaw` degrees. The view may be older than the hero's motion: once the hero has
 // fallen through the platform below, it aims on the platform after. 0 when there is nothing to
 // aim at, and while the hero is inside a gap (a turn would sweep a piece into it).

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using autoplay::ChooseTurn;
@@ -122,6 +123,15 @@ TEST(TowerViewTest, TheChoiceKnowsWhereTheHeroIsAndWhatCompletesALevel) {
     cage.below.hasCage = false;
     EXPECT_EQ(ChooseTurn(cage, Falling(5.0f, 0.0f), 0.0f, kFast), 0.0f);
 
+    // Two gaps, edges 30 degrees one way (150) and centre 45 the other (225): the nearer one,
+    // unless a bonus floats over the other.
+    TowerView bonus;
+    bonus.below = Platform("PPPPPPPPP..PPP..PPPPPPPP", 0.0f);
+    EXPECT_NEAR(ChooseTurn(bonus, Falling(5.0f, 0.0f), 0.0f, kFast), 30.0f, 0.5f);
+    bonus.below.bonuses[0] = 225.0f;
+    bonus.below.bonusCount = 1;
+    EXPECT_NEAR(ChooseTurn(bonus, Falling(5.0f, 0.0f), 0.0f, kFast), -45.0f, 0.5f);
+
     // A unit standing in the gap under the hero: land beside it rather than on it.
     TowerView unit;
     unit.below = Platform("PPPPPPPPPP......PPPPPPPP", 0.0f);
@@ -135,7 +145,8 @@ TEST(TowerViewTest, TheChoiceKnowsWhereTheHeroIsAndWhatCompletesALevel) {
 
 TEST(TowerViewTest, TheViewOfARealTowerMatchesWhatItsGenerationBuilt) {
     // Segment kinds of every platform of a level with traps and units, seen from just above it,
-    // with the tower turned: the content's segment list turned by the generation's turn.
+    // with the tower turned: the content's segment list turned by the generation's turn; and the
+    // bonuses drawn for it.
     GameHarness h(7);
     h.StartAtLevel(37);
     Level& level = h.LoadGame();
@@ -144,6 +155,7 @@ TEST(TowerViewTest, TheViewOfARealTowerMatchesWhatItsGenerationBuilt) {
     level.GetTransform().SetRotation(engine::rotation::AngleAxis(40.0f, {0.0f, 1.0f, 0.0f}));
     EXPECT_NEAR(autoplay::TowerYaw(level), 40.0f, 1e-3f);
     int checked = 0;
+    int bonusesSeen = 0;
     for (size_t slot = 0; slot + 1 < level.generation.slots.size(); ++slot) {
         const GenerationRecord::Slot& record = level.generation.slots[slot];
         if (record.templateIndex < 0 || !record.platform.Get())
@@ -171,7 +183,14 @@ TEST(TowerViewTest, TheViewOfARealTowerMatchesWhatItsGenerationBuilt) {
                                                       : 'T';
         }
         EXPECT_EQ(Picture(view.below), expected);
+        // The bonuses drawn for the slot float over it.
+        int bonuses = 0;
+        for (const GenerationRecord::PlacedBonus& b : level.generation.bonuses)
+            bonuses += b.slot == static_cast<int32_t>(slot) && b.object.Get() ? 1 : 0;
+        EXPECT_EQ(view.below.bonusCount, std::min(bonuses, PlatformView::kMaxBonuses));
+        bonusesSeen += view.below.bonusCount;
         ++checked;
     }
     EXPECT_GT(checked, 20);
+    EXPECT_GT(bonusesSeen, 0);
 }
