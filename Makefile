@@ -9,7 +9,7 @@ FUZZ_TARGETS := script content_game content_levels store native_message server_a
 # tests carry the ctest label "tsan")
 TSAN_TARGETS := test_engine_core test_engine_net test_game_bridge_server test_game_bridge_threads
 
-.PHONY: deps build play test test-debug test-asan test-tsan bench fuzz clean format
+.PHONY: deps build play test test-debug test-asan test-tsan bench fuzz clean format difficulty soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -64,6 +64,20 @@ fuzz: deps
 	  new=$$(( $$(ls $$pending | wc -l) - before )); found=$$((found + new)); \
 	  echo "== fuzz_$$t: $$new new failing input(s) in $$pending"; \
 	done; test $$found -eq 0
+
+# The difficulty report: every level over several seeds, played by the autoplay player; a table
+# and a chart in build/difficulty (DIFFICULTY_SEEDS runs per level).
+DIFFICULTY_SEEDS ?= 6
+difficulty: build
+	@python3 tools/difficulty/difficulty.py --jobs $(JOBS) --seeds $(DIFFICULTY_SEEDS)
+
+# The soak: SOAK_LEVELS levels in one process of the AddressSanitizer + UndefinedBehaviorSanitizer
+# build, with the resident memory every 20 levels. Not part of `make test`.
+SOAK_LEVELS ?= 200
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target ringfall
+	@python3 tools/soak/soak.py --binary build/asan/ringfall --levels $(SOAK_LEVELS)
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; "$$b" --benchmark_min_time=0.2; done

@@ -11,6 +11,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/bridge/Const.h"
 #include "game/data/StoreKeys.h"
 #include "game/debug/GameDumpSections.h"
@@ -21,6 +22,7 @@
 #include "game/tower/Level.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <cerrno>
 #include <chrono>
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -59,11 +62,16 @@ struct Options {
     engine::AdFill ads = engine::AdFill::Fill;
     std::string serverUrl;  // --server-url, else RINGFALL_SERVER_URL
     std::string serverCa;
+    // --autoplay [N] and the player's settings.
+    bool autoplay = false;
+    autoplay::AutoPlayerSettings player;
 };
 
 // Runs without a frame count stop after this many frames while there is no window.
 constexpr uint64_t kDefaultHeadlessFrames = 600;
 constexpr double kDefaultFrameDt = 1.0 / 60.0;
+// Levels the autoplay player plays when the game was started without a display.
+constexpr int32_t kNoDisplayLevels = 3;
 
 // Outside text quoted in a usage line: a flag's value may be any length.
 std::string Shortened(const std::string& value) {
@@ -93,6 +101,18 @@ std::string CheckFrameSeconds(const std::string& value) {
     if (number && seconds >= engine::kMinFrameSeconds && seconds <= engine::kMaxFrameSeconds)
         return {};
     return "expected seconds from 0.0001 to 1, got \"" + Shortened(value) + "\"";
+}
+
+// A number flag: a finite decimal number from `lo` to `hi` (a range check alone lets "nan" by).
+std::function<std::string(const std::string&)> CheckNumberIn(double lo, double hi) {
+    return [lo, hi](const std::string& value) -> std::string {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        const bool whole = !value.empty() && end == value.c_str() + value.size();
+        if (whole && std::isfinite(number) && number >= lo && number <= hi)
+            return {};
+        return fmt::format("expected a number from {} to {}, got \"{}\"", lo, hi, Shortened(value));
+    };
 }
 
 // A file or directory flag given an empty value names nothing; it is not the default.
@@ -263,6 +283,27 @@ engine::WindowOptions WindowOptionsOf(const Options& options) {
     return window;
 }
 
+// The autoplay player's report: one line per level, written at once so a watcher sees progress.
+autoplay::AutoPlayer::Report PrintLevelLines() {
+    return [](const autoplay::LevelResult& result) {
+        std::printf("%s\n", autoplay::Describe(result).c_str());
+        std::fflush(stdout);
+    };
+}
+
+// The closing line of an autoplay run; exit code 1 when the player gave a level up.
+int SummariseAutoplay(const autoplay::AutoPlayer& player) {
+    int completed = 0;
+    bool gaveUp = false;
+    for (const autoplay::LevelResult& r : player.Results()) {
+        completed += r.outcome == autoplay::Outcome::Completed ? 1 : 0;
+        gaveUp = gaveUp || r.outcome == autoplay::Outcome::FailedTimer;
+    }
+    std::printf("ringfall: autoplay played %zu levels, %d completed%s\n", player.Results().size(),
+                completed, gaveUp ? "; gave a level up (no end within the time limit)" : "");
+    return gaveUp ? 1 : 0;
+}
+
 // The game in its open window, with sound when a device opens.
 int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
                 engine::WindowOptions window, engine::SdlWindow& opened) {
@@ -275,14 +316,36 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
         recorder = std::make_unique<engine::SessionRecorder>(engine, seed);
         window.recorder = recorder.get();
     }
+    std::unique_ptr<autoplay::AutoPlayer> player;
+    if (options.autoplay)
+        player = std::make_unique<autoplay::AutoPlayer>(engine, options.player, PrintLevelLines());
     engine.scenes.LoadSceneImmediately(SampleScene::name);
     int code = engine::RunWindowed(engine, window, opened);
+    if (player && code == 0) code = SummariseAutoplay(*player);
     if (recorder && !recorder->Write(options.recordFile)) code = 1;
     if (code == 0 && !options.dumpStateFile.empty() &&
         !engine::WriteStateDump(engine, options.dumpStateFile)) {
         code = 1;
     }
     return code;
+}
+
+// The autoplay player headless: as fast as the machine runs the frames, until its levels are
+// played (or --frames runs out).
+int RunAutoplayHeadless(engine::Engine& engine, engine::HeadlessRunner& runner,
+                        const Options& options) {
+    engine::RegisterEngineDumpSections(engine, nullptr);
+    InstallNativeLayer(engine, options, false);
+    ApplyLevelFlag(options);
+    autoplay::AutoPlayer player(engine, options.player, PrintLevelLines());
+    engine.scenes.LoadSceneImmediately(SampleScene::name);
+    const double frameDt = options.frameDt.value_or(kDefaultFrameDt);
+    const uint64_t limit = options.frames.value_or(engine::kMaxRunFrames);
+    while (!player.Done() && runner.FramesRun() < limit && runner.Step(frameDt)) {
+    }
+    if (!options.dumpStateFile.empty() && !engine::WriteStateDump(engine, options.dumpStateFile))
+        return 1;
+    return SummariseAutoplay(player);
 }
 
 int Run(Options options) {
@@ -343,9 +406,21 @@ int Run(Options options) {
                 std::fprintf(stderr, "ringfall: %s; no screenshot taken\n", why.c_str());
                 return 1;
             }
-            std::printf("ringfall: %s; running headless for %llu frames instead\n",
-                        why.c_str(), static_cast<unsigned long long>(frames));
+            // With no display and no frame count asked for, the autoplay player shows the
+            // game being played rather than idling on the first level.
+            if (!options.autoplay && !options.frames) {
+                options.autoplay = true;
+                options.player.levels = kNoDisplayLevels;
+            }
+            if (options.autoplay)
+                std::printf("ringfall: %s; the autoplay player plays headless instead\n", why.c_str());
+            else
+                std::printf("ringfall: %s; running headless for %llu frames instead\n",
+                            why.c_str(), static_cast<unsigned long long>(frames));
+            std::fflush(stdout);
         }
+        if (options.autoplay)
+            return RunAutoplayHeadless(engine, runner, options);
         engine::RegisterEngineDumpSections(engine, nullptr);
         InstallNativeLayer(engine, options, false);
         ApplyLevelFlag(options);
@@ -439,6 +514,27 @@ int main(int argc, char** argv) {
                    "Also trust the certificates of this PEM file (a private or test server)")
         ->check(CLI::ExistingFile)
         ->check(CheckCertificateFile);
+    app.add_option("--autoplay", options.player.levels,
+                   "The autoplay player plays N levels (default: every level) through the pointer, "
+                   "one line per level; headless as fast as it runs, in the window at normal speed")
+        ->expected(0, 1)
+        ->default_str("0")
+        ->check(CLI::Range(0, 1000000));
+    double reactionMs = options.player.reactionSeconds * 1000.0;
+    app.add_option("--reaction-ms", reactionMs,
+                   "The autoplay player's reaction delay, milliseconds, 0 to 2000 (default 250)")
+        ->check(CheckNumberIn(0.0, 2000.0));
+    app.add_option("--drag-speed", options.player.dragScreensPerSecond,
+                   "The autoplay player's fastest drag, screen widths per second, 0.05 to 20 "
+                   "(default 1.2)")
+        ->check(CheckNumberIn(0.05, 20.0));
+    app.add_option("--give-up", options.player.giveUpSeconds,
+                   "Game seconds after which the autoplay player gives a level up and stops, 1 to "
+                   "100000 (default 240)")
+        ->check(CheckNumberIn(1.0, 100000.0));
+    app.add_flag("--autoplay-shop", options.player.shop,
+                 "The autoplay player buys the cheapest coin skin it can afford at a level's start "
+                 "(watching the coins video when it cannot)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -453,6 +549,10 @@ int main(int argc, char** argv) {
             options.serverUrl = fromEnvironment;
         }
     }
+    options.autoplay = app.count("--autoplay") > 0;
+    options.player.reactionSeconds = reactionMs / 1000.0;
+    if (options.autoplay && !options.scriptFile.empty())
+        return Usage("--autoplay plays by itself; it does not go with --script");
     if (!options.scriptFile.empty()) options.headless = true;
     if (!options.recordFile.empty() && options.headless) {
         return Usage("--record records a window session; it does not go with --headless or --script");

@@ -48,7 +48,11 @@ TEST_F(BinaryTest, BadFlagsGiveAUsageLineAndExitCode2) {
                          // An empty directory or file is not the default one.
                          "--data-dir ''", "--dump-state ''", "--assets ''", "--screenshot ''",
                          "--headless --screenshot shot.png",
-                         "--script /dev/null --screenshot shot.png"};
+                         "--script /dev/null --screenshot shot.png",
+                         // The autoplay player's settings: in range and finite.
+                         "--autoplay -1", "--autoplay x", "--reaction-ms nan",
+                         "--reaction-ms 3000", "--drag-speed 0", "--give-up inf",
+                         "--autoplay 1 --script /dev/null"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         Result r = RunBinary(args);

@@ -52,9 +52,12 @@ def platform_chances(level):
     w[SPIKES] = ramp(level, 6, 30, 2.0)
     w[TRAP_EDGE] = ramp(level, 12, 40, 2.0)
     w[CHECKER] = ramp(level, 15, 50, 1.8)
-    w[FENCE] = ramp(level, 22, 60, 1.8)
-    w[GAUNTLET] = ramp(level, 30, 80, 2.2)
-    w[CROWN] = ramp(level, 45, 90, 1.6)
+    # The hardest designs come in slowly, over many levels, so none of them makes a wall: the
+    # autoplay player's completion rate (make difficulty) fell by a step where the crown came in
+    # all at once, and stayed flat from 25 to 45.
+    w[FENCE] = ramp(level, 18, 70, 1.8)
+    w[GAUNTLET] = ramp(level, 25, 90, 2.2)
+    w[CROWN] = ramp(level, 30, 100, 1.6)
     # Sets start from these.
     w[SPIRAL_A] = ramp(level, 18, 40, 1.0)
     w[CHUTE] = ramp(level, 8, 20, 0.8)
