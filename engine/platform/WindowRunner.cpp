@@ -1,6 +1,7 @@
 #include "engine/platform/WindowRunner.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/QuietStderr.h"
 #include "engine/core/Screen.h"
 #include "engine/core/UriLauncher.h"
 #include "engine/input/Input.h"
@@ -298,7 +299,14 @@ namespace {
 // SDL's video started with a driver that may show windows; otherwise says why not. Leaves
 // the video subsystem started only on success (the caller quits it once).
 bool StartVideo(std::string* reason) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL tries every video driver it has; one that finds no session says so on stderr (a
+    // Wayland client without XDG_RUNTIME_DIR). The outcome is the caller's one line.
+    bool started = false;
+    {
+        QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         if (reason)
             *reason = std::string("no display (") + SDL_GetError() + ")";
         return false;
@@ -343,6 +351,7 @@ std::shared_ptr<SdlWindow> OpenGameWindow(const WindowOptions& options, std::str
     bool ok = false;
     {
         CapturingLog quiet;
+        QuietStderr quietDrivers;  // the GL driver's own warnings; failure is `why`
         ok = window->Open(options, WindowGeometry::Load(options.dataDir), true, &why);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own start of the subsystem
