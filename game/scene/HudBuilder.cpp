@@ -6,6 +6,7 @@
 #include "game/prefabs/GameContent.h"
 #include "game/scene/UiKit.h"
 #include "game/scene/UiSprites.h"
+#include "game/tower/CageCue.h"
 
 #include <algorithm>
 #include <memory>
@@ -135,6 +136,15 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     income.Owner().AddComponent<IncomePopup>();
     income.Owner().SetActive(false);
     player.scoreIncomeTemplate = &income;
+
+    // The cage cue's hint, low on the screen under the hero, shown once only the cage is left.
+    SceneObject& cageCue =
+        UiKit::Element("cageCue", root, {0.5f, 0.0f}, {0.0f, 120.0f}, {320.0f, 40.0f});
+    engine::Text& cageHint = Legible(TextElement("cageHint", cageCue.GetTransform(), {0.5f, 0.5f},
+                                                 {0.0f, 0.0f}, {320.0f, 40.0f},
+                                                 "撞开笼子，救出伙伴！", 24, kProgress));
+    cageHint.Owner().SetActive(false);
+    cageCue.AddComponent<CageCue>().hint = &cageHint.Owner();
 
     // The speech bubble beside the hero, near the end of the opening camera sequence.
     engine::Image& bubble =

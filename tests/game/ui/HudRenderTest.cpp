@@ -1,6 +1,7 @@
 // The HUD drawn by the real renderer over the tower of every level theme: the score, the best
 // label, the progress text and a chain's popups must read over any platform colour and over the
-// white column. And the end of a cage level with the tower passed: the cage must stand out.
+// white column. And the end of a cage level with the tower passed: the cage stands out in its
+// beam and a hint says what to do.
 // The pictures are saved beside this test's binary (hud_theme_<n>.png, cage_at_full.png).
 
 #include "ScreenPictureTest.h"
@@ -117,7 +118,13 @@ TEST_F(HudRenderTest, TheCageStandsOutOnceTheTowerIsPassed) {
     hero.UpdateCameraPosition();
     HideStartMenu();
     Frames(130);  // the smashed pieces gone
-    Frame("cage_at_full.png");
+    Pixels p = Frame("cage_at_full.png");
+    EXPECT_EQ(level.percentLabel->text, "100% 完成率");
+    // The hint in its gold, rimmed like every HUD text.
+    EXPECT_GT(p.Share(PixelRect(h.Object("cageHint")), [](glm::vec3 c) {
+        return c.r > 0.8f && c.g > 0.65f && c.b < 0.45f;
+    }), 0.05);
+    EXPECT_GT(BrightEdgesWithDarkBeside(p, PixelRect(h.Object("percentLabel"))), 0.6);
 }
 
 }  // namespace
