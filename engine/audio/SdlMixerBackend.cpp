@@ -302,8 +302,8 @@ std::unique_ptr<AudioBackend> OpenSdlMixerBackend() {
     {
         QuietStderr quiet;
         subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        device = subsystem &&
-                 Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) == 0;
+        device =
+            subsystem && Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) == 0;
     }
     if (!subsystem) {
         Log::Warningf("audio: no audio subsystem ({}); sound stays silent", SDL_GetError());

@@ -49,8 +49,8 @@ struct WindowOptions {
     std::string pausedTitle;
     std::string pausedHint;
     // Non-empty: called after each picture is drawn (a frame, a moment of an ad or the pause
-    // screen while the game is paused), before it is shown, with the number of pictures drawn so far. Tests drive a
-    // window session with it: they push SDL events and read the screen.
+    // screen while the game is paused), before it is shown, with the number of pictures drawn so
+    // far. Tests drive a window session with it: they push SDL events and read the screen.
     std::function<void(uint64_t pictures)> afterDraw;
 
     static constexpr int kMaxSide = 16384;

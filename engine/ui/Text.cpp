@@ -87,10 +87,9 @@ void Text::Draw(UiDrawContext& ctx) {
         if (effect == TextEffect::Shadow) {
             glyphs(d, edge);
         } else {
-            for (const glm::vec2 direction : {glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1),
-                                              glm::vec2(-1, 1), glm::vec2(-1, 0),
-                                              glm::vec2(-1, -1), glm::vec2(0, -1),
-                                              glm::vec2(1, -1)})
+            for (const glm::vec2 direction :
+                 {glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1), glm::vec2(-1, 1),
+                  glm::vec2(-1, 0), glm::vec2(-1, -1), glm::vec2(0, -1), glm::vec2(1, -1)})
                 glyphs(direction * glm::abs(d), edge);
         }
     }

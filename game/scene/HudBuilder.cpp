@@ -94,9 +94,8 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     fill.GetRectTransform()->SetPivot({0.0f, 0.5f});
     fill.GetRectTransform()->SetAnchoredPosition({0.0f, 0.0f});
     hud.fill = &fill.Owner();
-    hud.percentLabel = &Legible(TextElement("percentLabel", root, kTopCentre,
-                                            {0.0f, kRowY - 22.0f}, {kProgressWidth, 20.0f},
-                                            "0% 完成率", 13, kWhite))
+    hud.percentLabel = &Legible(TextElement("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
+                                            {kProgressWidth, 20.0f}, "0% 完成率", 13, kWhite))
                             .Owner();
 
     // The score of a normal level.
@@ -125,14 +124,14 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
 
     // Coins, top right.
     Picture("coin", root, kTopRight, {-22.0f, -22.0f}, {20.0f, 20.0f}, disc, kCoin);
-    player.coinsLabel = &Legible(TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f},
-                                             {80.0f, 24.0f}, "0", 18, kWhite,
-                                             TextAnchor::MiddleRight));
+    player.coinsLabel =
+        &Legible(TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f}, {80.0f, 24.0f}, "0",
+                             18, kWhite, TextAnchor::MiddleRight));
 
     // The popup template: copies rise and fade by themselves.
-    engine::Text& income = Legible(TextElement("scoreIncomeTemplate", root, kTopCentre,
-                                               {0.0f, -206.0f}, {160.0f, 36.0f}, "+1", 28,
-                                               kProgress));
+    engine::Text& income =
+        Legible(TextElement("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
+                            {160.0f, 36.0f}, "+1", 28, kProgress));
     income.Owner().AddComponent<IncomePopup>();
     income.Owner().SetActive(false);
     player.scoreIncomeTemplate = &income;
@@ -140,9 +139,9 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     // The cage cue's hint, low on the screen under the hero, shown once only the cage is left.
     SceneObject& cageCue =
         UiKit::Element("cageCue", root, {0.5f, 0.0f}, {0.0f, 120.0f}, {320.0f, 40.0f});
-    engine::Text& cageHint = Legible(TextElement("cageHint", cageCue.GetTransform(), {0.5f, 0.5f},
-                                                 {0.0f, 0.0f}, {320.0f, 40.0f},
-                                                 "撞开笼子，救出伙伴！", 24, kProgress));
+    engine::Text& cageHint =
+        Legible(TextElement("cageHint", cageCue.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                            {320.0f, 40.0f}, "撞开笼子，救出伙伴！", 24, kProgress));
     cageHint.Owner().SetActive(false);
     cageCue.AddComponent<CageCue>().hint = &cageHint.Owner();
 

@@ -56,7 +56,8 @@ void CageCue::FrameUpdate() {
         return;
     }
     age += engine::Time::DeltaTime();
-    const float wave = 0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * pulsesPerSecond * age);
+    const float wave =
+        0.5f + 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * pulsesPerSecond * age);
     if (engine::SceneObject* h = hint.Get())
         h->GetTransform().SetLocalScale(glm::vec3(1.0f + kHintPulse * wave));
     if (beam) {

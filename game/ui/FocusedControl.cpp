@@ -42,10 +42,10 @@ void FocusedControl::FrameUpdate() {
     // A control may come or go while the screen shows (the revive offer is shown every frame).
     if (!Usable(focused))
         focused = Find(std::max(focused, firstFocus), 1);
-    const bool back = Input::KeyPressed(Key::Up) || Input::KeyPressed(Key::Left) ||
-                      Input::KeyPressed(Key::A);
-    const bool next = Input::KeyPressed(Key::Down) || Input::KeyPressed(Key::Right) ||
-                      Input::KeyPressed(Key::D);
+    const bool back =
+        Input::KeyPressed(Key::Up) || Input::KeyPressed(Key::Left) || Input::KeyPressed(Key::A);
+    const bool next =
+        Input::KeyPressed(Key::Down) || Input::KeyPressed(Key::Right) || Input::KeyPressed(Key::D);
     if (focused >= 0 && back != next)
         focused = Find(focused + (next ? 1 : -1), next ? 1 : -1);
     ShowRing();
@@ -54,6 +54,8 @@ void FocusedControl::FrameUpdate() {
 }
 
 void FocusedControl::RemapReferences(const engine::CloneMap& map) {
-    for (auto& c : controls) map.Remap(c);
-    for (auto& r : rings) map.Remap(r);
+    for (auto& c : controls)
+        map.Remap(c);
+    for (auto& r : rings)
+        map.Remap(r);
 }

@@ -171,8 +171,8 @@ TEST_F(BinaryTest, TheStartPrintsOnlyTheGamesOwnLines) {
         std::string environment;
         const char* outcome;  // the one line (fragment) this start must print once
     } cases[] = {
-        {"no display at all", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR",
-         "no display"},
+        {"no display at all",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER", "no display"},
         // A real window on SDL's offscreen driver; ALSA without a card prints its probing.
         {"a window, audio through ALSA",
          "env -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa", "audio: "},

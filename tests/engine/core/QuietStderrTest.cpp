@@ -21,9 +21,8 @@ namespace {
 
 // Everything written to the process's stderr (fd 2) while `body` runs.
 std::string StderrOf(const std::function<void()>& body) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("quiet-stderr-" + std::to_string(::getpid()) + ".txt");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("quiet-stderr-" + std::to_string(::getpid()) + ".txt");
     std::fflush(stderr);
     const int saved = ::dup(STDERR_FILENO);
     const int sink = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -193,10 +193,10 @@ TEST_F(TranslatorTest, KeysAreHeldUntilReleasedAndALostFocusReleasesThem) {
     struct Case {
         SDL_Scancode code;
         Key key;
-    } cases[] = {{SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_RIGHT, Key::Right},
-                 {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_DOWN, Key::Down},
-                 {SDL_SCANCODE_A, Key::A},         {SDL_SCANCODE_D, Key::D},
-                 {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_RETURN, Key::Enter},
+    } cases[] = {{SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right},
+                 {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
+                 {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_D, Key::D},
+                 {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_RETURN, Key::Enter},
                  {SDL_SCANCODE_KP_ENTER, Key::Enter}};
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.code));

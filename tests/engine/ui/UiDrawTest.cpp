@@ -147,8 +147,7 @@ TEST_F(UiDrawTest, ATextsShadowOrOutlineIsDrawnUnderItsGlyphsAndFadesWithIt) {
                 const size_t quad = copy * glyphs + g;
                 EXPECT_NEAR(QuadMin(d, quad).x - QuadMin(plain, g).x, c.offsets[copy].x, 1e-3f);
                 EXPECT_NEAR(QuadMin(d, quad).y - QuadMin(plain, g).y, c.offsets[copy].y, 1e-3f);
-                EXPECT_EQ(d.vertices[quad * 4].color,
-                          ScreenDrawList::PackColor({0, 0, 0, 0.4f}))
+                EXPECT_EQ(d.vertices[quad * 4].color, ScreenDrawList::PackColor({0, 0, 0, 0.4f}))
                     << "the effect's alpha times the text's";
             }
         }

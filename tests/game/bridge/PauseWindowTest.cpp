@@ -120,8 +120,8 @@ TEST(PauseWindowTest, FocusLossPausesUnderThePauseScreenUntilAClickGoesOn) {
                 stage = Stage::GoingOn;
                 return;
             case Stage::GoingOn:
-                pointerSeen = pointerSeen || engine::Input::PointerDown() ||
-                              engine::Input::PointerHeld();
+                pointerSeen =
+                    pointerSeen || engine::Input::PointerDown() || engine::Input::PointerHeld();
                 if (++framesAfter >= 5)
                     engine.Quit();
                 return;

@@ -110,7 +110,7 @@ TEST_F(PlayerScoringTest, APopupLivesNinetyFiveHundredthsOfASecondAndMovesByItse
 
 TEST_F(PlayerScoringTest, AChainsPopupsStackOneLineApartAndOnlyTheNewestThreeShow) {
     Player& p = Start(1);
-    const float lineHeight = 
+    const float lineHeight =
         p.scoreIncomeTemplate->Owner().GetTransformAs<engine::RectTransform>().Size().y;
     // Live copies, oldest first: their height on the canvas and their opacity.
     const auto copies = [&] {

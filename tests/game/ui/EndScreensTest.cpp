@@ -208,19 +208,28 @@ TEST(FailureScreenKeysTest, SpaceOrEnterPressesTheFocusedControl) {
         const char* what;
         std::vector<Key> moves;  // pressed one a frame before the confirming key
         Key confirm;
-        const char* logged;      // the pressed control's log line
-        const char* ring;        // the control whose rim shows before the confirm
+        const char* logged;  // the pressed control's log line
+        const char* ring;    // the control whose rim shows before the confirm
     };
     const Case cases[] = {
         {"Enter at once restarts", {}, Key::Enter, "FailAgain-------------", "RestartButton"},
         {"Space at once restarts", {}, Key::Space, "FailAgain-------------", "RestartButton"},
-        {"Up then Enter asks for the revival video", {Key::Up}, Key::Enter,
-         "PlayerActive--------------", "Revive"},
+        {"Up then Enter asks for the revival video",
+         {Key::Up},
+         Key::Enter,
+         "PlayerActive--------------",
+         "Revive"},
         {"A then Space, as Up", {Key::A}, Key::Space, "PlayerActive--------------", "Revive"},
-        {"Left, Right: back on restarting", {Key::Left, Key::Right}, Key::Enter,
-         "FailAgain-------------", "RestartButton"},
-        {"Down past the last control wraps to the first", {Key::Down}, Key::Space,
-         "PlayerActive--------------", "Revive"},
+        {"Left, Right: back on restarting",
+         {Key::Left, Key::Right},
+         Key::Enter,
+         "FailAgain-------------",
+         "RestartButton"},
+        {"Down past the last control wraps to the first",
+         {Key::Down},
+         Key::Space,
+         "PlayerActive--------------",
+         "Revive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,8 +19,8 @@
 namespace {
 
 using testing_support::GameHarness;
-using testing_support::Pixels;
 using testing_support::PixelRect;
+using testing_support::Pixels;
 
 float Luminance(glm::vec3 c) {
     return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
@@ -43,9 +43,8 @@ double BrightEdgesWithDarkBeside(const Pixels& p, glm::ivec4 r, int reach = 2) {
                 Bright(p, x, y + 1))
                 continue;  // inside a stroke
             ++edges;
-            const int dark = p.Count(glm::ivec2(x, y), reach, [](glm::vec3 c) {
-                return Luminance(c) < 0.35f;
-            });
+            const int dark =
+                p.Count(glm::ivec2(x, y), reach, [](glm::vec3 c) { return Luminance(c) < 0.35f; });
             if (dark > 0)
                 ++rimmed;
         }
@@ -96,8 +95,7 @@ TEST_F(HudRenderTest, HudTextsReadOverEveryTheme) {
             SCOPED_TRACE(label);
             const double edged = BrightEdgesWithDarkBeside(p, PixelRect(h.Object(label)));
             RecordProperty(file + "." + label, std::to_string(edged));
-            EXPECT_GT(edged, 0.6)
-                << "white glyphs carry a dark edge";
+            EXPECT_GT(edged, 0.6) << "white glyphs carry a dark edge";
         }
     }
 }
@@ -121,9 +119,9 @@ TEST_F(HudRenderTest, TheCageStandsOutOnceTheTowerIsPassed) {
     Pixels p = Frame("cage_at_full.png");
     EXPECT_EQ(level.percentLabel->text, "100% 完成率");
     // The hint in its gold, rimmed like every HUD text.
-    EXPECT_GT(p.Share(PixelRect(h.Object("cageHint")), [](glm::vec3 c) {
-        return c.r > 0.8f && c.g > 0.65f && c.b < 0.45f;
-    }), 0.05);
+    EXPECT_GT(p.Share(PixelRect(h.Object("cageHint")),
+                      [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.45f; }),
+              0.05);
     EXPECT_GT(BrightEdgesWithDarkBeside(p, PixelRect(h.Object("percentLabel"))), 0.6);
 }
 
