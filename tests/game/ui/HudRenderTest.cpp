@@ -107,15 +107,18 @@ TEST_F(HudRenderTest, TheCageStandsOutOnceTheTowerIsPassed) {
     Level& level = h.LoadGame();
     Player& hero = *Player::instance;
     hero.isMovie = true;
-    while (level.targetPlatform < level.last)
-        level.KillPlatform(false, false);
-    level.KillPlatform(false, false);  // the progress text catches up: 100%
+    // Every platform passed, gone at once (no flying pieces to wait for); the end platform's
+    // smash only rewrites the progress text.
+    for (int32_t k = 0; k < level.last; ++k)
+        engine::Destroy(*level.platfroms[static_cast<size_t>(k)]);
+    level.targetPlatform = level.last;
+    level.KillPlatform(false, false);
     // The hero a bounce above the end platform, the camera following.
     hero.GetTransform().SetPosition(level.GetPlatformPosition(level.last) +
                                     glm::vec3(0.0f, 1.2f, -1.5f));
     hero.UpdateCameraPosition();
     HideStartMenu();
-    Frames(130);  // the smashed pieces gone
+    Frames(3);
     Pixels p = Frame("cage_at_full.png");
     EXPECT_EQ(level.percentLabel->text, "100% 完成率");
     // The hint in its gold, rimmed like every HUD text.
