@@ -274,6 +274,8 @@ engine::WindowOptions WindowOptionsOf(const Options& options) {
     window.dataDir = options.dataDir.empty() ? engine::Store::DefaultPath().parent_path()
                                              : std::filesystem::path(options.dataDir);
     window.maxFrames = options.frames.value_or(0);
+    window.pausedTitle = "已暂停";
+    window.pausedHint = "点击屏幕继续";
     if (options.renderScale) window.renderScale = *options.renderScale;
     if (!options.screenshotFile.empty()) {
         window.screenshot = options.screenshotFile;

@@ -1,6 +1,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/QuietStderr.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -295,11 +296,20 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlMixerBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // The drivers SDL tries print their own probing to stderr (ALSA's configuration errors, a
+    // sound server's missing session); the outcome is the one line logged below.
+    bool subsystem = false, device = false;
+    {
+        QuietStderr quiet;
+        subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        device =
+            subsystem && Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) == 0;
+    }
+    if (!subsystem) {
         Log::Warningf("audio: no audio subsystem ({}); sound stays silent", SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+    if (!device) {
         Log::Warningf("audio: no audio device ({}); sound stays silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

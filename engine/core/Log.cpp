@@ -1,7 +1,10 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/QuietStderr.h"
+
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
@@ -20,7 +23,10 @@ Log::Sink& CurrentSink() {
 
 void Log::StderrSink(LogLevel level, std::string_view line) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    std::string text;
+    text.reserve(line.size() + 10);
+    text.append(prefix).append(line).push_back('\n');
+    QuietStderr::WriteConsole(text);
 }
 
 void Log::Write(LogLevel level, std::string_view line) {

@@ -28,6 +28,11 @@ void InputSystem::PushPointer(const PointerEvent& event) {
 
 void InputSystem::PushBackKey() { ++pendingBack; }
 
+void InputSystem::PushKey(const KeyEvent& event) {
+    if (Index(event.key) < static_cast<size_t>(kKeyCount))
+        pendingKeys.push_back(event);
+}
+
 void InputSystem::ReadInput() {
     if (source) source(*this, engine.time.frameCount);
     downThisFrame = false;
@@ -38,6 +43,13 @@ void InputSystem::ReadInput() {
         for (int i = 0; i < pendingBack; ++i) observer.back(frame);
     }
     pendingBack = 0;
+    std::fill(std::begin(keyPressed), std::end(keyPressed), false);
+    for (const KeyEvent& k : pendingKeys) {
+        if (observer.key) observer.key(frame, k);
+        if (k.down && !keyHeld[Index(k.key)]) keyPressed[Index(k.key)] = true;
+        keyHeld[Index(k.key)] = k.down;
+    }
+    pendingKeys.clear();
     while (!pending.empty()) {
         PointerEvent e = pending.front();
         pending.pop_front();
@@ -94,10 +106,10 @@ ScriptedInput::ScriptedInput(InputSystem& in) : input(in) {
     input.SetSource([this](InputSystem& target, uint64_t frame) {
         auto [begin, end] = events.equal_range(frame);
         for (auto it = begin; it != end; ++it) {
-            if (it->second.back) {
-                target.PushBackKey();
-            } else {
-                target.PushPointer(it->second.event);
+            switch (it->second.kind) {
+                case Entry::Kind::Back: target.PushBackKey(); break;
+                case Entry::Kind::Key: target.PushKey(it->second.key); break;
+                case Entry::Kind::Pointer: target.PushPointer(it->second.event); break;
             }
         }
         events.erase(begin, end);
@@ -108,10 +120,14 @@ ScriptedInput::~ScriptedInput() { input.SetSource(nullptr); }
 
 void ScriptedInput::Pointer(uint64_t frame, PointerEvent::Kind kind, glm::vec2 position,
                             int fingerId) {
-    events.emplace(frame, Entry{false, PointerEvent{kind, position, fingerId}});
+    events.emplace(frame, Entry{Entry::Kind::Pointer, PointerEvent{kind, position, fingerId}, {}});
 }
 
-void ScriptedInput::Back(uint64_t frame) { events.emplace(frame, Entry{true, {}}); }
+void ScriptedInput::Back(uint64_t frame) { events.emplace(frame, Entry{Entry::Kind::Back, {}, {}}); }
+
+void ScriptedInput::KeyAt(uint64_t frame, Key key, bool down) {
+    events.emplace(frame, Entry{Entry::Kind::Key, {}, KeyEvent{key, down}});
+}
 
 InputSystem& Input::System() { return Engine::Current().Service<InputSystem>(); }
 bool Input::PointerDown() { return System().PointerDown(); }
@@ -122,5 +138,7 @@ int Input::PointerFingerId() { return System().PointerFingerId(); }
 int Input::TouchCount() { return System().TouchCount(); }
 int Input::FirstTouchFingerId() { return System().FirstTouchFingerId(); }
 bool Input::BackPressed() { return System().BackPressed(); }
+bool Input::KeyHeld(Key key) { return System().KeyHeld(key); }
+bool Input::KeyPressed(Key key) { return System().KeyPressed(key); }
 
 }  // namespace engine

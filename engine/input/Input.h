@@ -1,5 +1,5 @@
 #pragma once
-// Pointer, touches and the Back key. Events are pushed by the platform (SDL), by a script or by
+// Pointer, touches, the Back key and a few keyboard keys (held or pressed this frame). Events are pushed by the platform (SDL), by a script or by
 // a test at any time before the frame's input step; the input step latches them, so every
 // component sees the same state for the whole frame.
 //
@@ -25,6 +25,16 @@ struct PointerEvent {
     static constexpr int kMouse = -1;
 };
 
+// The keyboard keys the engine reports, by their place on the keyboard (a scancode), not by
+// the letter the layout prints on them.
+enum class Key { Left, Right, Up, Down, A, D, Space, Enter };
+inline constexpr int kKeyCount = 8;
+
+struct KeyEvent {
+    Key key = Key::Space;
+    bool down = true;  // false: released
+};
+
 class InputSystem : public EngineService, public EngineSystem {
 public:
     explicit InputSystem(Engine& engine);
@@ -38,6 +48,7 @@ public:
     // The margin around the screen a pointer may reach, as a share of the screen's size.
     static constexpr float kScreenMargin = 1.0f;
     void PushBackKey();
+    void PushKey(const KeyEvent& event);
 
     // A source asked for its events at the start of every input step (a script, a recording
     // player); it receives the number of the frame being read.
@@ -48,6 +59,7 @@ public:
     struct Observer {
         std::function<void(uint64_t frame, const PointerEvent&)> pointer;
         std::function<void(uint64_t frame)> back;
+        std::function<void(uint64_t frame, const KeyEvent&)> key;
     };
     void SetObserver(Observer o) { observer = std::move(o); }
 
@@ -63,8 +75,13 @@ public:
     int FirstTouchFingerId() const { return touches.empty() ? -1 : touches.front().fingerId; }
     glm::vec2 TouchPosition(int index) const { return touches.at(static_cast<size_t>(index)).position; }
     bool BackPressed() const { return backThisFrame; }
+    // Held at the end of the frame's events; pressed: went down during them (a press and a
+    // release in one frame count as a press that is no longer held).
+    bool KeyHeld(Key key) const { return keyHeld[Index(key)]; }
+    bool KeyPressed(Key key) const { return keyPressed[Index(key)]; }
 
 private:
+    static size_t Index(Key key) { return static_cast<size_t>(key); }
     struct Touch {
         int fingerId;
         glm::vec2 position;
@@ -77,6 +94,9 @@ private:
     Observer observer;
     std::deque<PointerEvent> pending;
     int pendingBack = 0;
+    std::vector<KeyEvent> pendingKeys;
+    bool keyHeld[kKeyCount] = {};
+    bool keyPressed[kKeyCount] = {};
     std::vector<Touch> touches;  // fingers down, in the order they went down
     glm::vec2 position{0.0f};
     int pointerFinger = PointerEvent::kMouse;
@@ -95,11 +115,13 @@ public:
     void Pointer(uint64_t frame, PointerEvent::Kind kind, glm::vec2 position,
                  int fingerId = PointerEvent::kMouse);
     void Back(uint64_t frame);
+    void KeyAt(uint64_t frame, Key key, bool down);
 
 private:
     struct Entry {
-        bool back;
+        enum class Kind { Pointer, Back, Key } kind;
         PointerEvent event;
+        KeyEvent key;
     };
     InputSystem& input;
     std::multimap<uint64_t, Entry> events;
@@ -116,6 +138,8 @@ public:
     static int TouchCount();
     static int FirstTouchFingerId();  // -1 without touches
     static bool BackPressed();
+    static bool KeyHeld(Key key);
+    static bool KeyPressed(Key key);
     static InputSystem& System();
 };
 

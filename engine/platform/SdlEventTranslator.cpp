@@ -4,9 +4,37 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 namespace engine {
+namespace {
+
+std::optional<Key> EngineKey(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
 
 static_assert(std::is_same_v<SDL_FingerID, int64_t>,
               "finger ids are kept as int64_t in the header");
@@ -96,14 +124,25 @@ bool SdlEventTranslator::Translate(const SDL_Event& e) {
             return true;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat)
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.repeat)
                 return false;
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+            if (down && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                         e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
                 input.PushBackKey();
                 return true;
             }
-            return false;
+            const std::optional<Key> key = EngineKey(e.key.keysym.scancode);
+            if (!key)
+                return false;
+            bool& held = keysHeld[static_cast<size_t>(*key)];
+            if (held != down) {
+                held = down;
+                input.PushKey({*key, down});
+            }
+            return true;
+        }
         default:
             return false;
     }
@@ -116,6 +155,12 @@ void SdlEventTranslator::ReleaseAll() {
     if (mouseHeld) {
         mouseHeld = false;
         Push(PointerEvent::Kind::Up, mousePosition, PointerEvent::kMouse);
+    }
+    for (int k = 0; k < kKeyCount; ++k) {
+        if (keysHeld[k]) {
+            keysHeld[k] = false;
+            input.PushKey({static_cast<Key>(k), false});
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 // synthetic duplicates are dropped: mouse events made from touches (which ==
 // SDL_TOUCH_MOUSEID) and touch events made from the mouse (touchId == SDL_MOUSE_TOUCHID).
 // Finger ids become small numbers (0, 1, ...) reused once a finger lifts. Escape and the
-// Android Back key are the Back key.
+// Android Back key are the Back key. The arrow keys, A, D, Space and Enter (either one) are the
+// engine's keys, held until released; a key's auto-repeat is not a new press.
 
 #include "engine/input/Input.h"
 
@@ -27,7 +28,7 @@ public:
     void SetSizes(glm::ivec2 windowSize, glm::ivec2 drawableSize);
     // Returns true when the event was input (and has been passed on).
     bool Translate(const SDL_Event& event);
-    // Lifts every held pointer (focus lost, window hidden) so nothing stays pressed.
+    // Lifts every held pointer and key (focus lost, window hidden) so nothing stays pressed.
     void ReleaseAll();
 
     int HeldFingers() const { return static_cast<int>(fingers.size()); }
@@ -46,6 +47,7 @@ private:
     };
     std::vector<Finger> fingers;
     bool mouseHeld = false;
+    bool keysHeld[kKeyCount] = {};
     glm::vec2 mousePosition{0.0f};
 };
 

@@ -1,25 +1,14 @@
 #include "engine/platform/SimulatedAdOverlay.h"
 
+#include "engine/platform/OverlayDrawing.h"
 #include "engine/render/ScreenDrawList.h"
-#include "engine/ui/Font.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace engine {
-namespace {
-
-// A box in top-left pixels drawn as a quad in the renderer's bottom-left pixels.
-void Box(ScreenDrawList& out, glm::vec4 box, glm::vec4 color, int screenHeight) {
-    const float bottom = static_cast<float>(screenHeight) - box.y - box.w;
-    const glm::vec2 a(box.x, bottom), b(box.x + box.z, bottom + box.w);
-    const glm::vec2 corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
-    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    out.AddQuad(corners, uvs, color, nullptr);
-}
-
-}  // namespace
+using overlay::Box;
 
 SimulatedAdOverlay::SimulatedAdOverlay(Engine& e, const DesktopNativeLayer& l)
     : engine(e), layer(l) {
@@ -44,21 +33,7 @@ bool SimulatedAdOverlay::OnCloseControl(glm::vec2 pixel, int screenWidth, int sc
 
 void SimulatedAdOverlay::Text(ScreenDrawList& out, std::string_view text, glm::vec4 box, int pixels,
                               glm::vec4 color, int screenHeight) {
-    Font* font = Font::Default().get();
-    if (!font)
-        return;
-    TextLayoutSettings s;
-    s.pixels = pixels;
-    s.alignment = TextAnchor::MiddleCenter;
-    s.wrap = true;
-    TextLayout::Build(*font, text, {box.z, box.w}, s, layout);
-    const glm::vec2 origin(box.x, static_cast<float>(screenHeight) - box.y - box.w);
-    for (const GlyphQuad& q : layout.quads) {
-        glm::vec2 a = origin + q.min, b = origin + q.max;
-        const glm::vec2 corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
-        const glm::vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-        out.AddQuad(corners, uvs, color, &font->Atlas(), ScreenTextureMode::Alpha);
-    }
+    overlay::Text(out, layout, text, box, pixels, color, screenHeight);
 }
 
 void SimulatedAdOverlay::AppendOverlay(ScreenDrawList& out, int w, int h) {

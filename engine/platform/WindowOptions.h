@@ -43,9 +43,14 @@ struct WindowOptions {
     // Non-null: the desktop native layer whose simulated ads the window plays, draws and lets
     // the player close. While one plays the game is paused, as behind an ad on a phone.
     class DesktopNativeLayer* nativeLayer = nullptr;
-    // Non-empty: called after each picture is drawn (a frame, or a moment of an ad while the game
-    // is paused), before it is shown, with the number of pictures drawn so far. Tests drive a
-    // window session with it: they push SDL events and read the screen.
+    // The pause screen's texts: shown while nobody can see or touch the game (focus lost,
+    // minimised) and afterwards until a tap, a click, Space or Enter goes on. Empty texts still
+    // dim the picture.
+    std::string pausedTitle;
+    std::string pausedHint;
+    // Non-empty: called after each picture is drawn (a frame, a moment of an ad or the pause
+    // screen while the game is paused), before it is shown, with the number of pictures drawn so
+    // far. Tests drive a window session with it: they push SDL events and read the screen.
     std::function<void(uint64_t pictures)> afterDraw;
 
     static constexpr int kMaxSide = 16384;

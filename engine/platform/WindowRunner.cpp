@@ -1,9 +1,11 @@
 #include "engine/platform/WindowRunner.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/QuietStderr.h"
 #include "engine/core/Screen.h"
 #include "engine/core/UriLauncher.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PauseOverlay.h"
 #include "engine/platform/SdlEventTranslator.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SimulatedAdOverlay.h"
@@ -58,7 +60,8 @@ public:
           options(options),
           window(window),
           input(engine.Service<InputSystem>()),
-          translator(input) {}
+          translator(input),
+          pauseScreen(engine, options.pausedTitle, options.pausedHint) {}
 
     int Run(Renderer& renderer);
 
@@ -72,6 +75,12 @@ private:
     void PlayAd(Renderer& renderer);
     void Pause();
     void Resume();
+    bool Paused() const { return minimised || unfocused || background; }
+    // Back in sight after a pause, the game waits for the player: a tap, a click, Space or Enter
+    // goes on (and does nothing else). True when `e` was such an event.
+    bool HandleReturnEvent(const SDL_Event& e);
+    // Draws the paused game under the pause screen, when visible and something changed.
+    void ShowPauseScreen(Renderer& renderer);
     int SaveScreenshot(Renderer& renderer);
 
     Engine& engine;
@@ -79,7 +88,13 @@ private:
     SdlWindow& window;
     InputSystem& input;
     SdlEventTranslator translator;
+    PauseOverlay pauseScreen;
     Clock clock;
+    uint64_t pictures = 0;
+    // A pause has begun and the player has not yet come back to it.
+    bool awaitingReturn = false;
+    // The pause screen must be drawn again (it began, or the window was uncovered or resized).
+    bool pausePictureDue = false;
     bool running = true;
     bool minimised = false;
     bool unfocused = false;
@@ -99,21 +114,65 @@ void Loop::Resized() {
 
 void Loop::Pause() {
     translator.ReleaseAll();
+    // An ad in front pauses the game by itself and stays in charge when the player returns.
+    if (!options.screenshot.empty() || AdShowing())
+        return;
+    awaitingReturn = true;
+    pausePictureDue = true;
+    pauseScreen.SetShown(true);
 }
 
 void Loop::Resume() {
     clock.Restart();
+    pausePictureDue = true;
+}
+
+bool Loop::HandleReturnEvent(const SDL_Event& e) {
+    bool goOn = false;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            goOn = e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT;
+            break;
+        case SDL_FINGERDOWN:
+            goOn = e.tfinger.touchId != SDL_MOUSE_TOUCHID;
+            break;
+        case SDL_KEYDOWN:
+            goOn = !e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_SPACE ||
+                                     e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                                     e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER);
+            break;
+        default:
+            break;
+    }
+    if (!goOn)
+        return false;
+    awaitingReturn = false;
+    pauseScreen.SetShown(false);
+    clock.Restart();  // the paused time is no frame time
+    return true;
+}
+
+void Loop::ShowPauseScreen(Renderer& renderer) {
+    if (!pausePictureDue || minimised || background)
+        return;
+    pausePictureDue = false;
+    renderer.Render();
+    renderer.AfterGui();
+    if (options.afterDraw)
+        options.afterDraw(++pictures);
+    window.Swap();
 }
 
 void Loop::HandleWindowEvent(const SDL_WindowEvent& e) {
     if (e.windowID != window.Id())
         return;
-    bool wasPaused = minimised || unfocused || background;
+    bool wasPaused = Paused();
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             Resized();
             window.NoteWindowedGeometry();
+            pausePictureDue = true;
             break;
         case SDL_WINDOWEVENT_MOVED:
             window.NoteWindowedGeometry();
@@ -127,6 +186,7 @@ void Loop::HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_EXPOSED:
             minimised = false;
             Resized();
+            pausePictureDue = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A screenshot run renders whatever the window manager does with focus.
@@ -142,7 +202,7 @@ void Loop::HandleWindowEvent(const SDL_WindowEvent& e) {
         default:
             break;
     }
-    bool paused = minimised || unfocused || background;
+    bool paused = Paused();
     if (paused && !wasPaused)
         Pause();
     if (!paused && wasPaused)
@@ -196,6 +256,13 @@ void Loop::PlayAd(Renderer& renderer) {
 void Loop::HandleEvent(const SDL_Event& e) {
     if (AdShowing() && HandleAdEvent(e))
         return;
+    if (awaitingReturn && !Paused()) {
+        if (HandleReturnEvent(e))
+            return;
+        // No frame reads input until the player goes on: moves would only pile up.
+        if (e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION)
+            return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             running = false;
@@ -243,7 +310,6 @@ int Loop::Run(Renderer& renderer) {
     const bool screenshot = !options.screenshot.empty();
     const int shotFrames = std::max(1, options.screenshotFrames);
     uint64_t frames = 0;
-    uint64_t pictures = 0;
     int result = 0;
     clock.Restart();
     while (running) {
@@ -252,8 +318,10 @@ int Loop::Run(Renderer& renderer) {
             HandleEvent(e);
         if (!running)
             break;
-        if ((minimised || unfocused || background) && !screenshot) {
-            // Nothing runs while nobody can see or touch the game.
+        if ((Paused() || awaitingReturn) && !screenshot) {
+            // Nothing runs while nobody can see or touch the game, nor until the player who
+            // comes back says to go on; the pause screen is drawn only when it changed.
+            ShowPauseScreen(renderer);
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
@@ -298,7 +366,14 @@ namespace {
 // SDL's video started with a driver that may show windows; otherwise says why not. Leaves
 // the video subsystem started only on success (the caller quits it once).
 bool StartVideo(std::string* reason) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL tries every video driver it has; one that finds no session says so on stderr (a
+    // Wayland client without XDG_RUNTIME_DIR). The outcome is the caller's one line.
+    bool started = false;
+    {
+        QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         if (reason)
             *reason = std::string("no display (") + SDL_GetError() + ")";
         return false;
@@ -343,6 +418,7 @@ std::shared_ptr<SdlWindow> OpenGameWindow(const WindowOptions& options, std::str
     bool ok = false;
     {
         CapturingLog quiet;
+        QuietStderr quietDrivers;  // the GL driver's own warnings; failure is `why`
         ok = window->Open(options, WindowGeometry::Load(options.dataDir), true, &why);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own start of the subsystem

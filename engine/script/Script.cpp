@@ -246,6 +246,28 @@ const char* PointerName(PointerEvent::Kind k) {
     return "down";
 }
 
+// The script names of the engine's keys, in the order of Key.
+constexpr const char* kKeyNames[kKeyCount] = {"left", "right", "up", "down",
+                                              "a",    "d",     "space", "enter"};
+
+const char* KeyName(Key key) {
+    return kKeyNames[static_cast<size_t>(key)];
+}
+
+std::optional<Key> KeyNamed(const std::string& name) {
+    for (int k = 0; k < kKeyCount; ++k) {
+        if (name == kKeyNames[k])
+            return static_cast<Key>(k);
+    }
+    return std::nullopt;
+}
+
+std::string KeyNameList() {
+    std::string out;
+    for (const char* name : kKeyNames) out += fmt::format("{}\"{}\"", out.empty() ? "" : ", ", name);
+    return out;
+}
+
 ScriptEvent ParseEvent(const json& e, size_t index) {
     const std::string where = fmt::format("events[{}]", index);
     if (!e.is_object()) Fail(where + ": expected an object");
@@ -261,8 +283,8 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         Fail(where + ": needs exactly one of \"pointer\", \"key\", \"click\", \"call\", \"native\", \"dump\"");
     }
     for (auto it = e.begin(); it != e.end(); ++it) {
-        static const char* known[] = {"frame", "pointer", "x", "y", "key", "click", "call", "args",
-                                      "native", "dump"};
+        static const char* known[] = {"frame", "pointer", "x", "y", "key", "state", "click",
+                                      "call", "args", "native", "dump"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; })) {
             Fail(fmt::format("{}: unknown member {}", where, QuotedPrefix(it.key())));
         }
@@ -297,10 +319,23 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
             Fail(fmt::format("{}: pointer \"{}\" needs \"x\" and \"y\"", where, kind));
         }
     } else if (e.contains("key")) {
-        out.kind = ScriptEvent::Kind::BackKey;
         std::string key = text("key");
-        if (key != "back")
-            Fail(fmt::format("{}.key: expected \"back\", got {}", where, QuotedPrefix(key)));
+        if (key == "back") {
+            out.kind = ScriptEvent::Kind::BackKey;
+        } else if (std::optional<Key> k = KeyNamed(key)) {
+            out.kind = ScriptEvent::Kind::Key;
+            out.key.key = *k;
+            if (!e.contains("state")) Fail(fmt::format("{}: key \"{}\" needs \"state\"", where, key));
+            const std::string state = text("state");
+            if (state != "down" && state != "up") {
+                Fail(fmt::format("{}.state: expected \"down\" or \"up\", got {}", where,
+                                 QuotedPrefix(state)));
+            }
+            out.key.down = state == "down";
+        } else {
+            Fail(fmt::format("{}.key: expected \"back\", {}, got {}", where, KeyNameList(),
+                             QuotedPrefix(key)));
+        }
     } else if (e.contains("click")) {
         out.kind = ScriptEvent::Kind::Click;
         out.name = text("click");
@@ -323,6 +358,9 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
     }
     if (out.kind != ScriptEvent::Kind::Pointer && (e.contains("x") || e.contains("y"))) {
         Fail(where + ": \"x\"/\"y\" only go with \"pointer\"");
+    }
+    if (out.kind != ScriptEvent::Kind::Key && e.contains("state")) {
+        Fail(where + ": \"state\" only goes with a \"key\" other than \"back\"");
     }
     if (out.kind != ScriptEvent::Kind::Call && e.contains("args")) {
         Fail(where + ": \"args\" only go with \"call\"");
@@ -419,6 +457,10 @@ nlohmann::ordered_json ScriptToJson(const Script& s) {
                 }
                 break;
             case ScriptEvent::Kind::BackKey: j["key"] = "back"; break;
+            case ScriptEvent::Kind::Key:
+                j["key"] = std::string(KeyName(e.key.key));
+                j["state"] = e.key.down ? "down" : "up";
+                break;
             case ScriptEvent::Kind::Click: j["click"] = e.name; break;
             case ScriptEvent::Kind::Call:
                 j["call"] = e.name;

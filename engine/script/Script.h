@@ -6,6 +6,8 @@
 //    "store": {"intro": 1, "level": 4}, "frameDts": [0.016, 0.017, ...],
 //    "events": [{"frame": 10, "pointer": "down", "x": 540, "y": 1500},
 //               {"frame": 12, "pointer": "up"}, {"frame": 20, "key": "back"},
+//               {"frame": 22, "key": "left", "state": "down"},
+//               {"frame": 52, "key": "left", "state": "up"},
 //               {"frame": 30, "click": "RestartButton"},
 //               {"frame": 40, "call": "Player.AddScore", "args": [5]},
 //               {"frame": 50, "native": "{\"cmd\":\"8\"}"}, {"frame": 60, "dump": "after"}]}
@@ -44,12 +46,14 @@ inline constexpr int kMaxScriptNesting = 32;
 inline constexpr size_t kMaxDumpNameBytes = 100;
 
 struct ScriptEvent {
-    enum class Kind { Pointer, BackKey, Click, Call, Native, Dump };
+    // Key: one of the engine's keys goes down or up ("key" other than "back", with "state").
+    enum class Kind { Pointer, BackKey, Key, Click, Call, Native, Dump };
     Kind kind = Kind::Pointer;
     uint64_t frame = 0;
     size_t index = 0;  // position in "events", for messages
     PointerEvent::Kind pointer = PointerEvent::Kind::Down;
     std::optional<glm::vec2> position;  // pointer events; "up" may leave it out
+    KeyEvent key;                       // key events
     std::string name;                   // click target, call name, dump name or native text
     nlohmann::json args = nlohmann::json::array();
 };

@@ -41,6 +41,7 @@ void ScriptRunner::Deliver(const ScriptEvent& e) {
             break;
         }
         case ScriptEvent::Kind::BackKey: input.PushBackKey(); break;
+        case ScriptEvent::Kind::Key: input.PushKey(e.key); break;
         case ScriptEvent::Kind::Click: {
             std::optional<glm::vec2> at = registry.ResolveClick(e.name);
             if (!at) {

@@ -27,6 +27,14 @@ SessionRecorder::SessionRecorder(Engine& e, uint64_t seed) : engine(e) {
             ev.frame = frame;
             ev.index = script.events.size();
             script.events.push_back(ev);
+        },
+        [this](uint64_t frame, const KeyEvent& k) {
+            ScriptEvent ev;
+            ev.kind = ScriptEvent::Kind::Key;
+            ev.frame = frame;
+            ev.key = k;
+            ev.index = script.events.size();
+            script.events.push_back(ev);
         }});
 }
 

@@ -74,10 +74,26 @@ void Text::Draw(UiDrawContext& ctx) {
     const engine::Rect r = rt->LocalRect();
     const TextLayoutResult* layout = Layout(*f, glm::vec2(r.width, r.height) * s, px);
     const glm::vec4 c = color * stateTint;
-    for (const GlyphQuad& q : layout->quads) {
-        ctx.Quad(r.Min() + q.min / s, r.Min() + q.max / s, q.uvMin, q.uvMax, c, &f->Atlas(),
-                 ScreenTextureMode::Alpha);
+    const auto glyphs = [&](glm::vec2 offset, const glm::vec4& tint) {
+        const glm::vec2 origin = r.Min() + offset;
+        for (const GlyphQuad& q : layout->quads) {
+            ctx.Quad(origin + q.min / s, origin + q.max / s, q.uvMin, q.uvMax, tint, &f->Atlas(),
+                     ScreenTextureMode::Alpha);
+        }
+    };
+    if (effect != TextEffect::None) {
+        const glm::vec4 edge(glm::vec3(effectColor), effectColor.a * c.a);
+        const glm::vec2 d = effectDistance;
+        if (effect == TextEffect::Shadow) {
+            glyphs(d, edge);
+        } else {
+            for (const glm::vec2 direction :
+                 {glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1), glm::vec2(-1, 1),
+                  glm::vec2(-1, 0), glm::vec2(-1, -1), glm::vec2(0, -1), glm::vec2(1, -1)})
+                glyphs(direction * glm::abs(d), edge);
+        }
     }
+    glyphs(glm::vec2(0.0f), c);
 }
 
 }  // namespace engine

@@ -14,6 +14,10 @@
 namespace engine {
 
 enum class TextOverflow { Wrap, Overflow };
+// A copy of the glyphs drawn under them in `effectColor`: Shadow once, offset by
+// `effectDistance`; Outline eight times, offset by it in every direction (its x and y mirrored),
+// a rim all round. Either keeps a light text legible over a light or busy background.
+enum class TextEffect { None, Shadow, Outline };
 
 class Text : public Graphic {
 public:
@@ -29,6 +33,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     TextOverflow horizontalOverflow = TextOverflow::Wrap;
     float lineSpacing = 1.0f;
+    TextEffect effect = TextEffect::None;
+    // Its alpha is multiplied by the text's own, so fading the text fades the effect with it.
+    glm::vec4 effectColor{0.0f, 0.0f, 0.0f, 0.5f};
+    glm::vec2 effectDistance{1.0f, -1.0f};  // UI units, y up: (1, -1) is down and to the right
 
     Font* ResolvedFont() const;
     // Size the text needs without wrapping, in UI units at `canvasScale` pixels per unit.

@@ -6,7 +6,9 @@
 #include "game/prefabs/GameContent.h"
 #include "game/scene/UiKit.h"
 #include "game/scene/UiSprites.h"
+#include "game/tower/CageCue.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +40,18 @@ engine::Text& TextElement(const char* name, engine::Transform& parent, glm::vec2
     engine::Text& label = UiKit::Label(o, std::move(text), fontSize, color, alignment);
     label.raycastTarget = false;
     return label;
+}
+
+// The HUD's light texts lie over the white column and platforms of every colour: a dark rim
+// all round keeps them readable on all of it. The rim grows with the text, about 1/24 of its
+// size and never under one UI unit.
+const glm::vec4 kRim{0.08f, 0.09f, 0.16f, 0.85f};
+engine::Text& Legible(engine::Text& text) {
+    text.effect = engine::TextEffect::Outline;
+    text.effectColor = kRim;
+    const float d = std::max(1.0f, static_cast<float>(text.fontSize) / 24.0f);
+    text.effectDistance = {d, -d};
+    return text;
 }
 
 engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 anchor,
@@ -80,23 +94,24 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
     fill.GetRectTransform()->SetPivot({0.0f, 0.5f});
     fill.GetRectTransform()->SetAnchoredPosition({0.0f, 0.0f});
     hud.fill = &fill.Owner();
-    hud.percentLabel = &TextElement("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
-                                    {kProgressWidth, 20.0f}, "0% 完成率", 12, kWhite)
+    hud.percentLabel = &Legible(TextElement("percentLabel", root, kTopCentre, {0.0f, kRowY - 22.0f},
+                                            {kProgressWidth, 20.0f}, "0% 完成率", 13, kWhite))
                             .Owner();
 
     // The score of a normal level.
     SceneObject& normalView = UiKit::Panel("normalView", root);
     player.normalView = &normalView;
-    player.scoreLabel = &TextElement("scoreLabel", normalView.GetTransform(), kTopCentre,
-                                     {0.0f, -96.0f}, {240.0f, 52.0f}, "0", 44, kWhite);
-    player.bestLabel = &TextElement("bestLabel", normalView.GetTransform(), kTopCentre,
-                                    {0.0f, -142.0f}, {240.0f, 24.0f}, "最高分: 0", 16, kWhite);
+    player.scoreLabel = &Legible(TextElement("scoreLabel", normalView.GetTransform(), kTopCentre,
+                                             {0.0f, -96.0f}, {240.0f, 52.0f}, "0", 44, kWhite));
+    player.bestLabel =
+        &Legible(TextElement("bestLabel", normalView.GetTransform(), kTopCentre, {0.0f, -142.0f},
+                             {240.0f, 24.0f}, "最高分: 0", 16, kWhite));
 
     // The countdown of a bonus level.
     SceneObject& timerView = UiKit::Panel("timerView", root);
     player.timerView = &timerView;
-    player.timerText = &TextElement("timerText", timerView.GetTransform(), kTopCentre,
-                                    {0.0f, -102.0f}, {200.0f, 48.0f}, "00:30", 40, kWhite);
+    player.timerText = &Legible(TextElement("timerText", timerView.GetTransform(), kTopCentre,
+                                            {0.0f, -102.0f}, {200.0f, 48.0f}, "00:30", 40, kWhite));
     engine::Image& gauge = Picture("timerGauge", timerView.GetTransform(), kTopCentre,
                                    {0.0f, -134.0f}, {160.0f, 10.0f}, rounded, kTrack);
     engine::Image& timerFill = Picture("timerFill", gauge.GetTransform(), {0.5f, 0.5f},
@@ -109,15 +124,26 @@ HudBuilder::Hud HudBuilder::Build(Player& player) {
 
     // Coins, top right.
     Picture("coin", root, kTopRight, {-22.0f, -22.0f}, {20.0f, 20.0f}, disc, kCoin);
-    player.coinsLabel = &TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f},
-                                     {80.0f, 24.0f}, "0", 18, kWhite, TextAnchor::MiddleRight);
+    player.coinsLabel =
+        &Legible(TextElement("coinsLabel", root, kTopRight, {-78.0f, -22.0f}, {80.0f, 24.0f}, "0",
+                             18, kWhite, TextAnchor::MiddleRight));
 
     // The popup template: copies rise and fade by themselves.
-    engine::Text& income = TextElement("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
-                                       {160.0f, 36.0f}, "+1", 28, kProgress);
+    engine::Text& income =
+        Legible(TextElement("scoreIncomeTemplate", root, kTopCentre, {0.0f, -206.0f},
+                            {160.0f, 36.0f}, "+1", 28, kProgress));
     income.Owner().AddComponent<IncomePopup>();
     income.Owner().SetActive(false);
     player.scoreIncomeTemplate = &income;
+
+    // The cage cue's hint, low on the screen under the hero, shown once only the cage is left.
+    SceneObject& cageCue =
+        UiKit::Element("cageCue", root, {0.5f, 0.0f}, {0.0f, 120.0f}, {320.0f, 40.0f});
+    engine::Text& cageHint =
+        Legible(TextElement("cageHint", cageCue.GetTransform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                            {320.0f, 40.0f}, "撞开笼子，救出伙伴！", 24, kProgress));
+    cageHint.Owner().SetActive(false);
+    cageCue.AddComponent<CageCue>().hint = &cageHint.Owner();
 
     // The speech bubble beside the hero, near the end of the opening camera sequence.
     engine::Image& bubble =

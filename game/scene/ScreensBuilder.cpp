@@ -11,6 +11,8 @@
 #include "game/scene/RevealBuilder.h"
 #include "game/scene/ShopBuilder.h"
 #include "game/scene/UiKit.h"
+#include "game/scene/UiSprites.h"
+#include "game/ui/FocusedControl.h"
 #include "game/ui/GameOverMenu.h"
 #include "game/ui/NextLevelMenu.h"
 #include "game/ui/RestartButton.h"
@@ -36,6 +38,16 @@ const glm::vec4 kFailBackdrop{0.0f, 0.0f, 0.0f, 0.62f};
 const glm::vec4 kFinishBackdrop{0.02f, 0.05f, 0.15f, 0.45f};
 const glm::vec4 kReviveGreen{0.18f, 0.72f, 0.36f, 1.0f};
 const glm::vec4 kRestartOrange{0.96f, 0.55f, 0.16f, 1.0f};
+const glm::vec4 kFocusRim{1.0f, 1.0f, 1.0f, 0.95f};
+
+// The frame around a control with the keyboard focus: drawn just before (under) the control,
+// a little larger, so it shows as a bright rim. Inactive until FocusedControl shows it.
+SceneObject& FocusRing(engine::Transform& parent, glm::vec2 at, glm::vec2 controlSize) {
+    SceneObject& ring = Element("focusRing", parent, {0.5f, 0.5f}, at, controlSize + 10.0f);
+    ring.AddComponent<engine::Image>(UiSprites::Rounded(), kFocusRim).raycastTarget = false;
+    ring.SetActive(false);
+    return ring;
+}
 
 SceneObject& BuildFinishMenu(engine::Transform& canvas) {
     SceneObject& screen = Panel("finishMenu", canvas);
@@ -58,13 +70,24 @@ SceneObject& BuildFailureMenu(engine::Transform& canvas) {
     // The revive offer: shown again by the screen every frame it is active.
     SceneObject& video = Element("video", screen.GetTransform(), {0.5f, 0.5f}, {0, 30}, {240, 64});
     controller.video = &video;
+    SceneObject& reviveRing = FocusRing(video.GetTransform(), {0, 0}, {240, 64});
     SceneObject& revive = Panel("Revive", video.GetTransform());
-    Control(revive, "看视频复活", kReviveGreen, Bind(controller, &GameOverMenu::Revive));
+    engine::Button& reviveButton =
+        Control(revive, "看视频复活", kReviveGreen, Bind(controller, &GameOverMenu::Revive));
 
+    SceneObject& restartRing = FocusRing(screen.GetTransform(), {0, -70}, {200, 54});
     SceneObject& restart =
         Element("RestartButton", screen.GetTransform(), {0.5f, 0.5f}, {0, -70}, {200, 54});
     RestartButton& restarter = restart.AddComponent<RestartButton>();
-    Control(restart, "重新开始", kRestartOrange, Bind(restarter, &RestartButton::Restart));
+    engine::Button& restartButton =
+        Control(restart, "重新开始", kRestartOrange, Bind(restarter, &RestartButton::Restart));
+
+    // Keys on a desktop: the focus starts on restarting, so Space or Enter right after a
+    // failure plays again rather than starting a video by surprise.
+    FocusedControl& keys = screen.AddComponent<FocusedControl>();
+    keys.controls = {&reviveButton, &restartButton};
+    keys.rings = {&reviveRing, &restartRing};
+    keys.firstFocus = 1;
 
     // The screen is inactive at scene start, so its early set-up runs only when first shown;
     // the call is registered here so scripts can name it from the first frame.

@@ -1,6 +1,7 @@
 #include "game/tower/MainCilinder.h"
 
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
@@ -19,17 +20,23 @@ void MainCilinder::FrameUpdate() {
     Player* player = Player::instance.Get();
     if (!player || !player->Enabled() || player->isIntro)
         return;
+    if (std::optional<float> turn = DragTurn())
+        ApplyTurn(*player, *turn);
+    if (std::optional<float> turn = KeyTurn(*player))
+        ApplyTurn(*player, *turn);
+}
 
+std::optional<float> MainCilinder::DragTurn() {
     // The press point is taken even on the user interface, so a press that slides off a
     // control turns the tower by the whole distance from where it began.
     if (engine::Input::PointerDown())
         touchX = engine::Input::PointerPosition().x;
     if (engine::Input::TouchCount() > 0 &&
         engine::UiSystem::PointerOverUi(engine::Input::FirstTouchFingerId()))
-        return;
+        return std::nullopt;
     if (!engine::Input::PointerHeld() ||
         engine::UiSystem::PointerOverUi(engine::PointerEvent::kMouse))
-        return;
+        return std::nullopt;
 
     const float x = engine::Input::PointerPosition().x;
     const float delta = x - touchX;
@@ -39,12 +46,29 @@ void MainCilinder::FrameUpdate() {
     // Input arrives clamped to the screen; a turn that still is not finite (a multiplier set to
     // infinity) is dropped rather than carried into the tower's rotation.
     if (!std::isfinite(turn))
-        return;
+        return std::nullopt;
+    return turn;
+}
 
+std::optional<float> MainCilinder::KeyTurn(const Player& player) const {
+    using engine::Input;
+    using engine::Key;
+    const bool right = Input::KeyHeld(Key::Right) || Input::KeyHeld(Key::D);
+    const bool left = Input::KeyHeld(Key::Left) || Input::KeyHeld(Key::A);
+    if (right == left || player.IsActiveInterface())
+        return std::nullopt;  // none held, or both ways at once
+    // The sign of a drag the same way: right turns by a negative angle.
+    const float turn = (right ? -1.0f : 1.0f) * keyDegreesPerSecond * engine::Time::DeltaTime();
+    if (!std::isfinite(turn))
+        return std::nullopt;
+    return turn;
+}
+
+void MainCilinder::ApplyTurn(Player& player, float degrees) {
     // A turn about the tower's own vertical: the right factor.
     engine::Transform& t = GetTransform();
-    t.SetRotation(t.Rotation() * engine::rotation::AngleAxis(turn, {0.0f, 1.0f, 0.0f}));
-    player->rotation += turn;
+    t.SetRotation(t.Rotation() * engine::rotation::AngleAxis(degrees, {0.0f, 1.0f, 0.0f}));
+    player.rotation += degrees;
 
     if (!menuHidden) {
         menuHidden = true;

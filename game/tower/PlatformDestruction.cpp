@@ -23,6 +23,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 
 // The combo length at which the hero's trail shows.
@@ -119,8 +121,11 @@ void Level::KillPlatform(bool row, bool speed) {
 }
 
 void Level::ShowProgressText() {
+    // A smash on the end platform calls this with every platform already counted: the share
+    // stops at 100 rather than read 103 %.
     if (engine::Text* label = percentLabel.Get())
-        label->text = fmt::format("{}% 完成率", targetPlatform * 100 / (last - 1));
+        label->text =
+            fmt::format("{}% 完成率", std::min(targetPlatform, last - 1) * 100 / (last - 1));
 }
 
 void Level::SetFillWidth(float width) {

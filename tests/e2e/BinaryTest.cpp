@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -162,6 +163,36 @@ TEST_F(BinaryTest, AScreenshotWithNoDisplayFails) {
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no screenshot taken"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+// The start prints the game's own lines only: the video and audio drivers' probing (ALSA's
+// configuration errors, a Wayland client missing its session) stays off the console, and the
+// outcome of each probe is one line.
+TEST_F(BinaryTest, TheStartPrintsOnlyTheGamesOwnLines) {
+    const std::string data = " --frames 3 --data-dir " + (h.TempDir() / "data").string();
+    struct Case {
+        const char* what;
+        std::string environment;
+        const char* outcome;  // the one line (fragment) this start must print once
+    } cases[] = {
+        {"no display at all",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER", "no display"},
+        // A real window on SDL's offscreen driver; ALSA without a card prints its probing.
+        {"a window, audio through ALSA",
+         "env -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa", "audio: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = RunBinary(data, c.environment);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
+        size_t lines = 0;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);)
+            lines += line.find(c.outcome) != std::string::npos;
+        EXPECT_EQ(lines, 1u) << r.output;
+    }
 }
 
 TEST_F(BinaryTest, AScriptRunsHeadlessWritesItsStoreAndDumps) {

@@ -182,6 +182,45 @@ TEST_F(TranslatorTest, EscapeAndTheAndroidBackKeyAreBack) {
     }
 }
 
+TEST_F(TranslatorTest, KeysAreHeldUntilReleasedAndALostFocusReleasesThem) {
+    const auto key = [](uint32_t type, SDL_Scancode code, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    };
+    struct Case {
+        SDL_Scancode code;
+        Key key;
+    } cases[] = {{SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right},
+                 {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
+                 {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_D, Key::D},
+                 {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_RETURN, Key::Enter},
+                 {SDL_SCANCODE_KP_ENTER, Key::Enter}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.code));
+        EXPECT_TRUE(translator.Translate(key(SDL_KEYDOWN, c.code)));
+        Latch();
+        EXPECT_TRUE(input.KeyPressed(c.key));
+        EXPECT_TRUE(input.KeyHeld(c.key));
+        translator.Translate(key(SDL_KEYDOWN, c.code, true));  // auto-repeat: no new press
+        Latch();
+        EXPECT_FALSE(input.KeyPressed(c.key));
+        EXPECT_TRUE(input.KeyHeld(c.key));
+        translator.Translate(key(SDL_KEYUP, c.code));
+        Latch();
+        EXPECT_FALSE(input.KeyHeld(c.key));
+    }
+    EXPECT_FALSE(translator.Translate(key(SDL_KEYDOWN, SDL_SCANCODE_Q))) << "not an engine key";
+    // Held while the window loses the focus: its release would never come.
+    translator.Translate(key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT));
+    Latch();
+    translator.ReleaseAll();
+    Latch();
+    EXPECT_FALSE(input.KeyHeld(Key::Right));
+}
+
 TEST(WindowRunner, AScreenshotRunSavesTheFramesAskedFor) {
     testing_support::EngineHarness h{EngineSettings{3, 0.02f, 540, 960}};
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -57,6 +57,11 @@ TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
         {R"({"events": [{"frame": 1, "pointer": "down", "x": 1}]})",
          "events[0]: \"x\" and \"y\" go together"},
         {R"({"events": [{"frame": 1, "key": "home"}]})", "events[0].key: expected \"back\""},
+        {R"({"events": [{"frame": 1, "key": "left"}]})", "events[0]: key \"left\" needs \"state\""},
+        {R"({"events": [{"frame": 1, "key": "left", "state": "held"}]})",
+         "events[0].state: expected \"down\" or \"up\", got \"held\""},
+        {R"({"events": [{"frame": 1, "key": "back", "state": "down"}]})",
+         "events[0]: \"state\" only goes with a \"key\" other than \"back\""},
         {R"({"events": [{"frame": 1, "click": "A", "call": "B"}]})",
          "events[0]: needs exactly one of"},
         {R"({"events": [{"frame": 1}]})", "events[0]: needs exactly one of"},
@@ -160,7 +165,9 @@ TEST(ScriptParseTest, HostileScriptsAreRefusedWithOneShortLineNamingTheEntry) {
         {Event("\"" + kMegabyte + "\": 1, \"key\": \"back\""), "events[0]: unknown member \"kkkk"},
         {Event("\"pointer\": \"" + kMegabyte + "\", \"x\": 1, \"y\": 1"),
          "events[0].pointer: expected \"down\""},
-        {Event("\"key\": \"" + kMegabyte + "\""), "events[0].key: expected \"back\", got \"kkkk"},
+        {Event("\"key\": \"" + kMegabyte + "\""),
+         "events[0].key: expected \"back\", \"left\", \"right\", \"up\", \"down\", \"a\", \"d\", "
+         "\"space\", \"enter\", got \"kkkk"},
         {"{\"store\": {\"" + kMegabyte + "\": \"x\"}}", "store.\"kkkk"},
         {"{\"seed\": \"" + kMegabyte + "\"}", "seed: expected a non-negative integer, got \"kkkk"},
         {"{\"seed\": " + kMegabyte + "}", "seed: not valid JSON"},
@@ -211,6 +218,7 @@ TEST(ScriptParseTest, AScriptSurvivesWritingAndReadingBack) {
         "store": {"intro": 1, "level": 4}, "frameDts": [0.016, 0.017],
         "events": [{"frame": 12, "pointer": "up"}, {"frame": 10, "pointer": "down", "x": 540, "y": 1500},
                    {"frame": 11, "call": "Player.AddScore", "args": [5]}, {"frame": 20, "key": "back"},
+                   {"frame": 20, "key": "left", "state": "down"}, {"frame": 24, "key": "enter", "state": "up"},
                    {"frame": 21, "native": "{\"cmd\":\"8\"}"}, {"frame": 22, "click": "RestartButton"},
                    {"frame": 23, "dump": "after"}]})";
     ScriptParseResult first = ParseScript(text);
@@ -260,6 +268,31 @@ TEST_F(ScriptRunnerTest, EventsReachTheirFramesAndCallsGetTheirArguments) {
     // Calls of frame k run just before frame k: the frame counter still shows k - 1.
     EXPECT_EQ(calls, (std::vector<std::pair<uint64_t, int>>{{3, 7}}));
     EXPECT_TRUE(h.Log().Contains("script: frame 6: Test.Add failed: expects one integer"));
+}
+
+// Records the frames at which a key went down (pressed) and which keys were held.
+class KeyProbe : public Component {
+public:
+    std::vector<std::pair<uint64_t, std::string>> seen;
+    void FrameUpdate() override {
+        if (Input::KeyPressed(Key::Right)) seen.emplace_back(Time::FrameCount(), "right pressed");
+        if (Input::KeyHeld(Key::Right)) seen.emplace_back(Time::FrameCount(), "right held");
+        if (Input::KeyPressed(Key::Space)) seen.emplace_back(Time::FrameCount(), "space pressed");
+        if (Input::KeyHeld(Key::Space)) seen.emplace_back(Time::FrameCount(), "space held");
+    }
+};
+
+TEST_F(ScriptRunnerTest, KeysGoDownAndUpAtTheirFrames) {
+    auto& probe = SceneObject::Create("probe").AddComponent<KeyProbe>();
+    // Right held over frames 2 and 3; Space pressed and released within frame 5.
+    ScriptRunner runner = Make(R"({"events": [
+        {"frame": 2, "key": "right", "state": "down"}, {"frame": 4, "key": "right", "state": "up"},
+        {"frame": 5, "key": "space", "state": "down"}, {"frame": 5, "key": "space", "state": "up"}]})");
+    HeadlessRunner headless(h.Engine());
+    runner.Run(headless, 6, 0.02, {});
+    EXPECT_EQ(probe.seen, (std::vector<std::pair<uint64_t, std::string>>{
+                              {2, "right pressed"}, {2, "right held"}, {3, "right held"},
+                              {5, "space pressed"}}));
 }
 
 TEST_F(ScriptRunnerTest, UnknownCallsAreFoundBeforeTheRun) {

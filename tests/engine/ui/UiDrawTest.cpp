@@ -119,6 +119,48 @@ TEST_F(UiDrawTest, TextGlyphsLieInTheTextsRectangleAndUseTheAtlas) {
     EXPECT_TRUE(Draw().vertices.empty());
 }
 
+TEST_F(UiDrawTest, ATextsShadowOrOutlineIsDrawnUnderItsGlyphsAndFadesWithIt) {
+    auto& label = Element("score", {0, 0}, {200, 60});
+    auto& text = label.AddComponent<Text>("12", 30, glm::vec4(1), TextAnchor::MiddleCenter);
+    const ScreenDrawList plain = Draw();
+    const size_t glyphs = plain.vertices.size() / 4;
+    ASSERT_EQ(glyphs, 2u);
+    text.effectColor = {0, 0, 0, 0.8f};
+    text.effectDistance = {2, -2};  // UI units: 3 pixels at this canvas's 1.5 pixels per unit
+    struct Case {
+        TextEffect effect;
+        std::vector<glm::vec2> offsets;  // of each copy under the glyphs, pixels
+    } cases[] = {
+        {TextEffect::None, {}},
+        {TextEffect::Shadow, {{3, -3}}},
+        {TextEffect::Outline,
+         {{3, 0}, {3, 3}, {0, 3}, {-3, 3}, {-3, 0}, {-3, -3}, {0, -3}, {3, -3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.effect));
+        text.effect = c.effect;
+        text.color.a = 0.5f;  // halfway through a fade
+        const ScreenDrawList d = Draw();
+        ASSERT_EQ(d.vertices.size() / 4, glyphs * (c.offsets.size() + 1));
+        for (size_t copy = 0; copy < c.offsets.size(); ++copy) {
+            for (size_t g = 0; g < glyphs; ++g) {
+                const size_t quad = copy * glyphs + g;
+                EXPECT_NEAR(QuadMin(d, quad).x - QuadMin(plain, g).x, c.offsets[copy].x, 1e-3f);
+                EXPECT_NEAR(QuadMin(d, quad).y - QuadMin(plain, g).y, c.offsets[copy].y, 1e-3f);
+                EXPECT_EQ(d.vertices[quad * 4].color, ScreenDrawList::PackColor({0, 0, 0, 0.4f}))
+                    << "the effect's alpha times the text's";
+            }
+        }
+        // The glyphs themselves come last, on top, unmoved.
+        const size_t first = c.offsets.size() * glyphs;
+        for (size_t g = 0; g < glyphs; ++g) {
+            EXPECT_EQ(QuadMin(d, first + g), QuadMin(plain, g));
+            EXPECT_EQ(d.vertices[(first + g) * 4].color,
+                      ScreenDrawList::PackColor({1, 1, 1, 0.5f}));
+        }
+    }
+}
+
 // Draws a two-line label the way a frame-rate overlay does.
 class FpsLabel : public Component {
 public:

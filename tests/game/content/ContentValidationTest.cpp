@@ -247,13 +247,14 @@ TEST(ContentValidationTest, OversizedAndOverflowingFilesAreRefusedInOneShortLine
          "257 platform templates; at most 256"},
         {"more materials than the limit",
          [](json& g, json&) {
-             for (size_t i = 0; i <= ContentLimits::materials; ++i)
+             // One past the limit, however many the authored file has.
+             for (size_t i = 0; g["materials"].size() <= ContentLimits::materials; ++i)
                  g["materials"]["extra" + std::to_string(i)] = g["materials"]["level"];
          },
          {},
          "game.json",
          "materials",
-         "284 materials; at most 256"},
+         "257 materials; at most 256"},
         {"more level records than the limit",
          [](json&, json& l) {
              const json copy = {{"platformChances", {1}}};

@@ -108,6 +108,42 @@ TEST_F(PlayerScoringTest, APopupLivesNinetyFiveHundredthsOfASecondAndMovesByItse
     EXPECT_TRUE(Popups().empty());
 }
 
+TEST_F(PlayerScoringTest, AChainsPopupsStackOneLineApartAndOnlyTheNewestThreeShow) {
+    Player& p = Start(1);
+    const float lineHeight =
+        p.scoreIncomeTemplate->Owner().GetTransformAs<engine::RectTransform>().Size().y;
+    // Live copies, oldest first: their height on the canvas and their opacity.
+    const auto copies = [&] {
+        std::vector<std::pair<float, float>> out;
+        for (engine::Transform* child :
+             p.scoreIncomeTemplate->GetTransform().Parent()->Children()) {
+            engine::SceneObject& o = child->Owner();
+            if (o.name != "scoreIncomeTemplate" || &o == &p.scoreIncomeTemplate->Owner() ||
+                o.IsBeingDestroyed())
+                continue;
+            out.emplace_back(o.GetTransformAs<engine::RectTransform>().AnchoredPosition().y,
+                             o.GetComponent<engine::Text>()->color.a);
+        }
+        return out;
+    };
+    // A chain of five, one platform every three frames: faster than a popup rises away.
+    for (int k = 1; k <= 5; ++k) {
+        p.AddScore(k);
+        Steps(3);
+    }
+    Steps(3);  // the last push has settled
+    const auto live = copies();
+    ASSERT_EQ(live.size(), 5u);
+    for (size_t i = 0; i + 1 < live.size(); ++i) {
+        EXPECT_GE(live[i].first - live[i + 1].first, lineHeight * 0.75f)
+            << "popup " << i << " stands clear above the next one";
+    }
+    EXPECT_EQ(live[0].second, 0.0f) << "pushed out of the shown places: faded";
+    EXPECT_EQ(live[1].second, 0.0f);
+    for (size_t i = 2; i < live.size(); ++i)
+        EXPECT_GT(live[i].second, 0.5f) << "popup " << i << " still shows";
+}
+
 TEST_F(PlayerScoringTest, TheProgressTextAndBarFollowTheDestroyedSlots) {
     struct Step {
         int destroyedSlot;  // the slot this destruction takes

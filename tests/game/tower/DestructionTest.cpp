@@ -99,7 +99,8 @@ TEST(DestructionTest, AtTheEndPlatformOnlyTheTextChanges) {
     ASSERT_GT(pieces, 0u);
 
     level.KillPlatform(true, true);
-    EXPECT_EQ(level.percentLabel->text, "103% 完成率");  // 32 * 100 / 31
+    // 32 * 100 / 31 would read 103: the share of the tower passed stops at 100.
+    EXPECT_EQ(level.percentLabel->text, "100% 完成率");
     EXPECT_EQ(level.targetPlatform, 32);
     EXPECT_EQ(hero.score, score);
     EXPECT_EQ(hero.platformsInRow, chain);

@@ -40,6 +40,15 @@ protected:
             h().Input().Pointer(frame++, kind, at, fingerId);
     }
 
+    // Keys held from the next frame for `frames` frames, then released.
+    void HoldKeys(std::initializer_list<engine::Key> keys, int frames) {
+        const uint64_t next = h().Engine().time.frameCount + 1;
+        for (engine::Key k : keys) {
+            h().Input().KeyAt(next, k, true);
+            h().Input().KeyAt(next + static_cast<uint64_t>(frames), k, false);
+        }
+    }
+
     glm::vec2 Control(const char* name) {
         std::optional<glm::vec2> at =
             h().Engine().Service<engine::DebugRegistry>().ResolveClick(name);
@@ -146,6 +155,67 @@ TEST_F(MainCilinderTest, TheDragIsDeadDuringTheIntroductionAndWhileTheHeroIsDead
         Steps(2);
         EXPECT_NEAR(TurnSince(start), 0.0f, 1e-4f);
         EXPECT_TRUE(Tower().menu->ActiveSelf());
+        EXPECT_FALSE(Tower().menuHidden);
+    }
+}
+
+TEST_F(MainCilinderTest, HeldTurningKeysTurnTheTowerAtASteadyRateAndHideTheMenu) {
+    using engine::Key;
+    struct Case {
+        const char* what;
+        std::initializer_list<Key> keys;
+        float degreesPerFrame;  // at 200 degrees per second, 0.02 s frames
+    };
+    const Case cases[] = {
+        {"Right, the way a drag to the right turns", {Key::Right}, -4.0f},
+        {"D, as Right", {Key::D}, -4.0f},
+        {"Left", {Key::Left}, 4.0f},
+        {"A, as Left", {Key::A}, 4.0f},
+        {"Right and D together: one turn, not two", {Key::Right, Key::D}, -4.0f},
+        {"both ways at once: nothing", {Key::Left, Key::Right}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Start(1);
+        ASSERT_EQ(Tower().keyDegreesPerSecond, 200.0f);
+        const glm::quat start = Tower().GetTransform().Rotation();
+        HoldKeys(c.keys, 10);
+        Steps(10);
+        EXPECT_NEAR(TurnSince(start), 10 * c.degreesPerFrame, 1e-3f);
+        Steps(5);  // released: the tower stays where the keys left it
+        EXPECT_NEAR(TurnSince(start), 10 * c.degreesPerFrame, 1e-3f);
+        EXPECT_EQ(Tower().menuHidden, c.degreesPerFrame != 0.0f) << "the first turn hides it";
+        EXPECT_EQ(Tower().menu->ActiveSelf(), c.degreesPerFrame == 0.0f);
+    }
+}
+
+TEST_F(MainCilinderTest, TheTurningKeysAreDeadWhereTheDragIsAndRestUnderTheShop) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"the introduction", [this] { h().LoadGame(); }},
+        {"after a failure",
+         [this] {
+             Start(1);
+             Hero().GameOver();
+         }},
+        {"the shop open",
+         [this] {
+             Start(1);
+             h().Object("shopPanel").SetActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        c.start();
+        const glm::quat start = Tower().GetTransform().Rotation();
+        HoldKeys({engine::Key::Right}, 10);
+        Steps(10);
+        EXPECT_NEAR(TurnSince(start), 0.0f, 1e-4f);
         EXPECT_FALSE(Tower().menuHidden);
     }
 }

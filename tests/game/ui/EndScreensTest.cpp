@@ -2,6 +2,7 @@
 // it starts 1.3 s (2.8 s after the introduction) after it first shows; and the restart control
 // of the failure screen, which reloads the same level with score 0.
 
+#include "engine/input/Input.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/data/StoreKeys.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,69 @@ TEST(RestartButtonTest, AnUncompletedRevivalChangesNothingAndRestartStillReplays
     h.RunFrames(1, kDt);
     EXPECT_EQ(Hero().level, 2);
     EXPECT_EQ(Hero().score, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The failure screen on a desktop: the focus starts on restarting, the arrow keys and A/D move
+// it between the two controls (its rim follows), and Space or Enter presses the focused one.
+TEST(FailureScreenKeysTest, SpaceOrEnterPressesTheFocusedControl) {
+    using engine::Key;
+    struct Case {
+        const char* what;
+        std::vector<Key> moves;  // pressed one a frame before the confirming key
+        Key confirm;
+        const char* logged;  // the pressed control's log line
+        const char* ring;    // the control whose rim shows before the confirm
+    };
+    const Case cases[] = {
+        {"Enter at once restarts", {}, Key::Enter, "FailAgain-------------", "RestartButton"},
+        {"Space at once restarts", {}, Key::Space, "FailAgain-------------", "RestartButton"},
+        {"Up then Enter asks for the revival video",
+         {Key::Up},
+         Key::Enter,
+         "PlayerActive--------------",
+         "Revive"},
+        {"A then Space, as Up", {Key::A}, Key::Space, "PlayerActive--------------", "Revive"},
+        {"Left, Right: back on restarting",
+         {Key::Left, Key::Right},
+         Key::Enter,
+         "FailAgain-------------",
+         "RestartButton"},
+        {"Down past the last control wraps to the first",
+         {Key::Down},
+         Key::Space,
+         "PlayerActive--------------",
+         "Revive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h;
+        Start(h, false, 3);
+        Hero().GameOver();
+        h.RunFrames(1, kDt);
+        uint64_t frame = h.Engine().time.frameCount + 1;
+        for (Key k : c.moves) {
+            h.Input().KeyAt(frame, k, true);
+            h.Input().KeyAt(frame + 1, k, false);
+            frame += 2;
+        }
+        h.RunFrames(static_cast<int>(c.moves.size()) * 2 + 1, kDt);
+        // The rim is the element drawn just before the control, in the same parent.
+        engine::Transform& control = h.Object(c.ring).GetTransform();
+        const auto& siblings = control.Parent()->Children();
+        const auto at = std::find(siblings.begin(), siblings.end(), &control);
+        ASSERT_NE(at, siblings.begin());
+        EXPECT_EQ((*(at - 1))->Owner().name, "focusRing");
+        EXPECT_TRUE((*(at - 1))->Owner().ActiveSelf()) << "the focused control's rim shows";
+        EXPECT_EQ(h.Log().Count("FailAgain-------------"), 0u);
+        EXPECT_EQ(h.Log().Count("PlayerActive--------------"), 0u);
+        h.Input().KeyAt(h.Engine().time.frameCount + 1, c.confirm, true);
+        h.RunFrames(2, kDt);
+        EXPECT_EQ(h.Log().Count(c.logged), 1u);
+    }
 }
 
 }  // namespace
