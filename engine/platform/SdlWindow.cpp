@@ -92,7 +92,11 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    const ScreenRect place = WindowGeometry::Place(options, remembered, UsableDisplayAreas());
+    // Without a display (SDL's offscreen or dummy driver) nothing limits the window's size.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    offscreen = driver == "offscreen" || driver == "dummy";
+    const ScreenRect place = WindowGeometry::Place(
+        options, remembered, offscreen ? std::vector<ScreenRect>{} : UsableDisplayAreas());
     const bool fullscreen = options.fullscreen || (remembered && remembered->fullscreen);
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Created hidden and shown by Show(), which puts the client area where it was asked for.
@@ -115,8 +119,6 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     if (!options.vsync)
         SDL_GL_SetSwapInterval(0);
     // Without a display there is nothing to wait for: the loop paces itself instead.
-    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    offscreen = driver == "offscreen" || driver == "dummy";
     if (offscreen)
         vsync = false;
     windowed = {place.x, place.y, place.width, place.height, false};
