@@ -101,8 +101,8 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Created hidden and shown by Show(), which puts the client area where it was asked for.
     flags |= SDL_WINDOW_HIDDEN;
-    window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width,
-                              place.height, flags);
+    window =
+        SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window)
         return fail(std::string("cannot create the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window, WindowGeometry::kMinWidth, WindowGeometry::kMinHeight);
@@ -139,8 +139,8 @@ void SdlWindow::Show() {
     if (wantsFullscreen)
         SetFullscreen(true);
     glm::ivec2 d = DrawableSize();
-    Log::Infof("Window: {}x{} ({}x{} pixels) on '{}', {}, vsync {}", WindowSize().x,
-               WindowSize().y, d.x, d.y, SDL_GetCurrentVideoDriver(),
+    Log::Infof("Window: {}x{} ({}x{} pixels) on '{}', {}, vsync {}", WindowSize().x, WindowSize().y,
+               d.x, d.y, SDL_GetCurrentVideoDriver(),
                reinterpret_cast<const char*>(glGetString(GL_VERSION)), vsync ? "on" : "off");
 }
 
