@@ -4,7 +4,6 @@
 
 #include "PlayFixture.h"
 
-#include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "game/data/Decal.h"
 #include "game/data/Markers.h"
