@@ -200,6 +200,7 @@ TEST_F(TowerPictureTest, ASplatLiesOnTheTopOfItsPieceAndGoesWithIt) {
         EXPECT_GE(splatBounds.min[axis], pieceBounds.min[axis] - 0.02f) << "axis " << axis;
         EXPECT_LE(splatBounds.max[axis], pieceBounds.max[axis] + 0.02f) << "axis " << axis;
     }
+    h.Engine().SetRendering(false);  // the rest of the flight needs no pictures
     h.RunFor(1.6);
     EXPECT_FALSE(decal) << "gone with its piece";
 }
