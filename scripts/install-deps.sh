@@ -17,6 +17,9 @@ packages=(
   libcurl4-openssl-dev openssl
   # window, input and audio
   libsdl2-dev libsdl2-mixer-dev
+  # Xlib, to ask the X server whether a window manager runs (fullscreen without one); Xvfb,
+  # the X server without a screen that the window test opens its windows on
+  libx11-dev xvfb
   # physics
   libbullet-dev
   # rendering and text; stb writes screenshots and baked icons, and sfxgen's pictures

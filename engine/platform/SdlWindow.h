@@ -55,8 +55,13 @@ private:
     bool videoStarted = false;
     bool vsync = false;
     bool wantsFullscreen = false;
-    bool offscreen = false;  // SDL's offscreen or dummy driver: no display behind the window
+    bool offscreen = false;         // SDL's offscreen or dummy driver: no display behind the window
+    bool windowManager = true;      // one frames the window and carries out fullscreen
+    bool manualFullscreen = false;  // covering the display by itself (no window manager)
+    ScreenRect wantedClient;        // where the client area was asked to open
     WindowGeometry windowed;
+
+    void PlaceClientArea();
 };
 
 }  // namespace engine

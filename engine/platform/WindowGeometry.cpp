@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/WindowOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -61,6 +63,56 @@ std::optional<WindowGeometry> WindowGeometry::Load(const std::filesystem::path& 
         return std::nullopt;
     }
     return g;
+}
+
+ScreenRect WindowGeometry::Place(const WindowOptions& options,
+                                 const std::optional<WindowGeometry>& remembered,
+                                 const std::vector<ScreenRect>& displays) {
+    ScreenRect r{0, 0, options.width, options.height};
+    if (!options.sizeGiven && remembered) {
+        r.width = remembered->width;
+        r.height = remembered->height;
+    }
+    if (displays.empty())
+        return r;
+
+    const ScreenRect* on = &displays.front();
+    bool keepPosition = false;
+    if (remembered) {
+        const int cx = remembered->x + r.width / 2, cy = remembered->y + r.height / 2;
+        for (const ScreenRect& d : displays) {
+            if (cx >= d.x && cx < d.x + d.width && cy >= d.y && cy < d.y + d.height) {
+                on = &d;
+                keepPosition = true;
+                break;
+            }
+        }
+    }
+    const int roomWidth = std::max(kMinWidth, on->width);
+    const int roomHeight = std::max(kMinHeight, on->height - kTitleBarAllowance);
+    if (!options.sizeGiven && !remembered) {
+        // The default: portrait 9:16, as tall as asked or as the display allows.
+        r.height = std::min(options.height, roomHeight);
+        r.width = static_cast<int>(std::lround(r.height * 9.0 / 16.0));
+    }
+    const double shrink = std::min({1.0, static_cast<double>(roomWidth) / std::max(1, r.width),
+                                    static_cast<double>(roomHeight) / std::max(1, r.height)});
+    if (shrink < 1.0) {
+        r.width = static_cast<int>(std::floor(r.width * shrink + 1e-6));
+        r.height = static_cast<int>(std::floor(r.height * shrink + 1e-6));
+    }
+    r.width = std::clamp(r.width, kMinWidth, roomWidth);
+    r.height = std::clamp(r.height, kMinHeight, roomHeight);
+
+    const int top = on->y + kTitleBarAllowance;
+    if (keepPosition) {
+        r.x = std::clamp(remembered->x, on->x, on->x + roomWidth - r.width);
+        r.y = std::clamp(remembered->y, top, top + roomHeight - r.height);
+    } else {
+        r.x = on->x + (roomWidth - r.width) / 2;
+        r.y = top + (roomHeight - r.height) / 2;
+    }
+    return r;
 }
 
 bool WindowGeometry::Save(const std::filesystem::path& dataDir) const {

@@ -32,6 +32,10 @@ public:
     glm::vec3 emission{0.0f};  // added after lighting
     RenderMode renderMode = RenderMode::Opaque;
     bool lit = true;  // false: colour and texture only, no light
+    // 0 to 1: how strongly the surface's silhouette is inked where it turns away from the
+    // camera, in the opposite of its own brightness (a dark rim on a light surface, a light rim
+    // on a dark one), so that the object reads against a light or a dark background alike.
+    float rim = 0.0f;
     bool twoSided = false;
     // Pulls the surface towards the camera in depth so a decal lying on another surface wins
     // the depth test; 1 is a small offset (polygon offset units).

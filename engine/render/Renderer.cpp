@@ -86,7 +86,8 @@ bool Renderer::Start() {
                            loc(state->meshProgram, "uLit"),
                            loc(state->meshProgram, "uCameraPosition"),
                            loc(state->meshProgram, "uFog"),
-                           loc(state->meshProgram, "uFogColor")};
+                           loc(state->meshProgram, "uFogColor"),
+                           loc(state->meshProgram, "uRim")};
     state->particleUniforms = {
         loc(state->particleProgram, "uViewProjection"), loc(state->particleProgram, "uCameraRight"),
         loc(state->particleProgram, "uCameraUp"), loc(state->particleProgram, "uTexture"),
@@ -384,6 +385,7 @@ void Renderer::BindMaterial(const Material& m) {
     glUniform4f(state->meshUniforms.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
                 m.mainTextureOffset.x, m.mainTextureOffset.y);
     glUniform1f(state->meshUniforms.lit, m.lit ? 1.0f : 0.0f);
+    glUniform1f(state->meshUniforms.rim, m.rim);
     BindTexture(m.mainTexture.get(), *white);
     if (m.twoSided) {
         glDisable(GL_CULL_FACE);
@@ -454,8 +456,8 @@ void Renderer::PresentScene(int w, int h) {
     glBindVertexArray(state->screenVao.Get());
     Stream(GL_ARRAY_BUFFER, state->screenVertices.Get(), state->screenVertexCapacity, quad,
            sizeof(quad));
-    Stream(GL_ELEMENT_ARRAY_BUFFER, state->screenIndices.Get(), state->screenIndexCapacity,
-           indices, sizeof(indices));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, state->screenIndices.Get(), state->screenIndexCapacity, indices,
+           sizeof(indices));
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     CountDraw(2);
     glBindVertexArray(0);

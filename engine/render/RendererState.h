@@ -22,7 +22,7 @@ struct RendererState {
     gl::Program screenProgram;
     struct {
         GLint viewProjection, uvTransform, texture, color, emission, lightDirection, lightColor,
-            ambient, lit, cameraPosition, fog, fogColor;
+            ambient, lit, cameraPosition, fog, fogColor, rim;
     } meshUniforms{};
     struct {
         GLint viewProjection, cameraRight, cameraUp, texture, tint;

@@ -51,6 +51,7 @@ uniform float uLit;
 uniform vec3 uCameraPosition;
 uniform vec3 uFog;  // start, end, on
 uniform vec3 uFogColor;
+uniform float uRim;  // 0..1, the strength of the silhouette rim
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
@@ -59,6 +60,15 @@ void main() {
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
     vec3 rgb = base.rgb * light + uEmission;
+    if (uRim > 0.0) {
+        // Where the surface turns away from the eye, ink it in the opposite of its own
+        // brightness: light surfaces get a dark rim, dark ones a light rim.
+        float edge = 1.0 - abs(dot(n, normalize(uCameraPosition - vWorld)));
+        float k = uRim * smoothstep(0.5, 0.85, edge);
+        float brightness = dot(base.rgb, vec3(0.2126, 0.7152, 0.0722));
+        vec3 ink = brightness > 0.55 ? vec3(0.09, 0.10, 0.19) : vec3(1.0, 0.95, 0.82);
+        rgb = mix(rgb, ink, k);
+    }
     if (uFog.z > 0.5) {
         float d = distance(vWorld, uCameraPosition);
         rgb = mix(rgb, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));

@@ -45,6 +45,7 @@ struct MaterialRecipe {
     glm::vec3 emission{0.0f};
     bool transparent = false;
     bool lit = true;
+    float rim = 0.0f;  // 0..1, the silhouette rim (engine::Material::rim)
 };
 
 struct TextureRecipe {

@@ -158,13 +158,15 @@ ColliderRecipe RecipeReader::Collider(const ContentNode& n) {
 }
 
 MaterialRecipe RecipeReader::Material(const ContentNode& n) {
-    n.AllowOnly({"color", "emission", "transparent", "lit"});
+    n.AllowOnly({"color", "emission", "transparent", "lit", "rim"});
     MaterialRecipe m;
     m.color = n.Field("color").Color();
     if (auto e = n.OptionalField("emission"))
         m.emission = glm::vec3(e->Color());
     m.transparent = n.Bool("transparent", m.transparent);
     m.lit = n.Bool("lit", m.lit);
+    if (auto r = n.OptionalField("rim"))
+        m.rim = r->Float(0.0f, 1.0f);
     return m;
 }
 

@@ -13,6 +13,11 @@
 
 #include <cassert>
 
+namespace {
+// The strength of the silhouette rim every skin wears (engine::Material::rim).
+constexpr float kSkinRim = 0.9f;
+}  // namespace
+
 GameContent::GameContent(engine::Engine& e) : engine(e) {}
 
 GameContent::~GameContent() = default;
@@ -93,8 +98,10 @@ void GameContent::Build(ContentLoader::Files read) {
 
     for (const SkinRecipe& s : g.skins) {
         cfg->skins.mesh.push_back(dressing.MeshFor(s.mesh, "skin " + s.name));
-        cfg->skins.material.push_back(
-            std::make_shared<engine::Material>("skin " + s.name, s.color));
+        auto material = std::make_shared<engine::Material>("skin " + s.name, s.color);
+        // Every skin keeps its silhouette on light and dark backgrounds alike.
+        material->rim = kSkinRim;
+        cfg->skins.material.push_back(std::move(material));
         cfg->skins.price.push_back(s.price);
     }
     // The shop's and the reveal's pictures of the skins, drawn once a renderer is ready.

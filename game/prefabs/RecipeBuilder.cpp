@@ -74,6 +74,7 @@ std::shared_ptr<engine::Material> RecipeBuilder::BuildMaterial(const MaterialRec
     auto material = std::make_shared<engine::Material>(name, recipe.color);
     material->emission = recipe.emission;
     material->lit = recipe.lit;
+    material->rim = recipe.rim;
     if (recipe.transparent)
         material->renderMode = engine::RenderMode::Transparent;
     return material;

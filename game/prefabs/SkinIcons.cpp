@@ -103,7 +103,13 @@ bool SkinIcons::Paint() {
         if (!mesh)
             continue;
         look.mesh = mesh;
-        look.sharedMaterial = i < skins.material.size() ? skins.material[i] : nullptr;
+        look.sharedMaterial = nullptr;
+        if (i < skins.material.size() && skins.material[i]) {
+            // A picture on its own backdrop needs no silhouette rim; at the studio's close
+            // view the rim would ink whole sides of the model.
+            look.sharedMaterial = skins.material[i]->Clone();
+            look.sharedMaterial->rim = 0.0f;
+        }
         // Frame the model's bounding sphere, seen a little from above.
         const engine::Bounds box = mesh->GetBounds().Transformed(glm::mat4_cast(turn));
         const glm::vec3 centre = kStudio + box.Center();

@@ -21,9 +21,13 @@ const glm::vec3 kRestEuler{-90.0f, 0.0f, 90.0f};
 constexpr float kShieldScale = 1.4f;
 constexpr float kShieldSink = 0.05f;
 const glm::vec4 kShieldColor{0.55f, 0.85f, 1.0f, 0.35f};
-// The splat: a flat square lying on the surface, in the level's splat texture.
+// The splat: a square lying on the surface, in the level's splat texture, cut to the top face
+// of the piece it lands on (MeshDecal) so it never hangs over a gap or a neighbour.
 constexpr float kSplatSize = 0.9f;
 constexpr float kSplatLift = 0.005f;
+// How far above or below the hero's feet the face a splat lies on may be: the hero is put back
+// on the landing height, but one touching a piece from a little above is left where it is.
+constexpr float kSplatReach = 0.35f;
 // Sound files of the two clips the sound manager plays from a temporary object.
 const char* const kOpenCageFile = "cageOpen.wav";
 const char* const kFireBallFile = "fireball.wav";
@@ -90,6 +94,10 @@ engine::SceneObject& BuildDecalTemplate(GameContent& content,
     holder.SetActive(false);
     engine::SceneObject& decal = engine::SceneObject::Create("decal", &holder.GetTransform());
     decal.AddComponent<engine::MeshRenderer>(SplatMesh(), splat);
+    auto& fit = decal.AddComponent<engine::MeshDecal>();
+    fit.size = kSplatSize;
+    fit.reach = kSplatReach;
+    fit.lift = kSplatLift;
     decal.AddComponent<Decal>().decals = content.decals;
     return decal;
 }

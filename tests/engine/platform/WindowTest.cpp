@@ -86,6 +86,85 @@ TEST(WindowGeometry, RemembersAndRejectsDamage) {
     }
 }
 
+TEST(WindowGeometry, PlacesTheClientAreaOnTheDisplayItOpensOn) {
+    // Usable areas: a 1280x1024 primary display and a 1920x1080 one to its right.
+    const std::vector<ScreenRect> twoDisplays{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    const int t = WindowGeometry::kTitleBarAllowance;
+    struct Case {
+        const char* what;
+        std::optional<WindowSize> given;  // --window
+        std::optional<WindowGeometry> remembered;
+        std::vector<ScreenRect> displays;
+        ScreenRect expected;
+    } cases[] = {
+        {"the default, centred below its title bar",
+         {},
+         {},
+         twoDisplays,
+         {(1280 - 540) / 2, t + (1024 - t - 960) / 2, 540, 960}},
+        {"the default on a display 900 high: as tall as fits with its title bar, 9:16",
+         {},
+         {},
+         {{0, 0, 1600, 900}},
+         {(1600 - 484) / 2, t, 484, 900 - t}},
+        {"a remembered client area comes back where it was",
+         {},
+         WindowGeometry{200, 150, 500, 800},
+         twoDisplays,
+         {200, 150, 500, 800}},
+        {"on the second display",
+         {},
+         WindowGeometry{2000, 100, 540, 960},
+         twoDisplays,
+         {2000, 100, 540, 960}},
+        {"too low: moved up until it fits",
+         {},
+         WindowGeometry{100, 300, 540, 960},
+         twoDisplays,
+         {100, 1024 - 960, 540, 960}},
+        {"title bar off the top: moved down",
+         {},
+         WindowGeometry{100, 0, 400, 700},
+         twoDisplays,
+         {100, t, 400, 700}},
+        {"too big for its display: shrunk keeping its shape",
+         {},
+         WindowGeometry{10, 60, 900, 1600},
+         twoDisplays,
+         {10, t, 553, 984}},
+        {"off every display: centred on the primary one",
+         {},
+         WindowGeometry{-5000, 40, 540, 960},
+         twoDisplays,
+         {(1280 - 540) / 2, t + (1024 - t - 960) / 2, 540, 960}},
+        {"--window wins over the remembered size",
+         WindowSize{360, 640},
+         WindowGeometry{200, 150, 500, 800},
+         twoDisplays,
+         {200, 150, 360, 640}},
+        {"--window too big: shrunk",
+         WindowSize{1080, 1920},
+         {},
+         twoDisplays,
+         {(1280 - 553) / 2, t, 553, 984}},
+        {"no display known: the size asked for", WindowSize{300, 500}, {}, {}, {0, 0, 300, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowOptions options;
+        if (c.given) {
+            options.width = c.given->width;
+            options.height = c.given->height;
+            options.sizeGiven = true;
+        }
+        const ScreenRect r = WindowGeometry::Place(options, c.remembered, c.displays);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
+}
+
 class TranslatorTest : public ::testing::Test {
 protected:
     testing_support::EngineHarness h;

@@ -5,6 +5,7 @@
 #include "PlayFixture.h"
 
 #include "engine/render/Render.h"
+#include "game/data/Decal.h"
 #include "game/data/Markers.h"
 #include "game/data/Platform.h"
 #include "tests/support/NoGlContext.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 
 using namespace tower_test;
 using testing_support::GameHarness;
@@ -124,6 +127,82 @@ TEST_F(TowerPictureTest, AWalkerAndAMageStandOnTheirPlatforms) {
         EXPECT_GT(p.Count(at, 12, [](const glm::vec3& c) { return c.r + c.g + c.b < 0.9f; }), 40)
             << "the walker's body";
     }
+}
+
+// A plain piece of `platform` whose next segment (towards larger angles) is a gap.
+engine::Transform* PlainBeforeAGap(engine::SceneObject& platform) {
+    for (engine::Transform* child : platform.GetTransform().Children()) {
+        const std::string& name = child->Owner().name;
+        if (name.rfind("plain ", 0) != 0)
+            continue;
+        const int k = std::stoi(name.substr(6));
+        for (engine::Transform* other : platform.GetTransform().Children()) {
+            if (other->Owner().name == "gap " + std::to_string(k + 1))
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+// A point of a piece's own frame on the unit circle (radius 1.5), `degrees` from +z towards +x;
+// a piece spans 262.5 to 277.5 degrees of its frame, from radius 0.6 to 2.4.
+glm::vec3 OnPiece(float degrees, float radius = 1.5f) {
+    const float a = degrees * std::numbers::pi_v<float> / 180.0f;
+    return {std::sin(a) * radius, 0.0f, std::cos(a) * radius};
+}
+
+TEST_F(TowerPictureTest, ASplatLiesOnTheTopOfItsPieceAndGoesWithIt) {
+    Level& level = LoadLevel(h, 2);
+    engine::SceneObject& platform = *level.platfroms[0];
+    engine::Transform* piece = PlainBeforeAGap(platform);
+    ASSERT_NE(piece, nullptr) << "the first platform has a plain piece beside a gap";
+    // The tower turns so that the piece's edge towards the gap lies under the hero's line.
+    engine::Transform& tower = level.GetTransform();
+    const float edge = AxisAngle(piece->TransformPoint(OnPiece(277.5f)));
+    tower.SetRotation(
+        engine::rotation::AngleAxis(AngleBetween(edge, 180.0f) - 2.0f, {0.0f, 1.0f, 0.0f}) *
+        tower.Rotation());
+    // The hero has just bounced there: a splat at its feet, it a little above.
+    const glm::vec3 feet{0.0f, level.GetPlatformPosition(0).y, -1.5f};
+    HoldHero(feet + glm::vec3(0.0f, 0.45f, 0.0f));
+    engine::SceneObject& splat = h.Engine().Instantiate(*Hero().decalTemplate, piece);
+    splat.GetTransform().SetPositionAndRotation(
+        feet, engine::rotation::AngleAxis(40.0f, {0.0f, 1.0f, 0.0f}));
+    engine::Ref<Decal> decal = splat.GetComponent<Decal>();
+
+    Draw(3, "splat-at-a-gap.png");
+    const engine::MeshRenderer* r = splat.GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(r && r->mesh && r->mesh->VertexCount() > 0) << "the splat shows";
+    // Every corner of what is drawn lies on the piece's top face, none over the gap.
+    const glm::mat4& toWorld = splat.GetTransform().LocalToWorld();
+    for (const glm::vec3& v : r->mesh->Data().positions) {
+        const glm::vec3 local =
+            piece->InverseTransformPoint(glm::vec3(toWorld * glm::vec4(v, 1.0f)));
+        float angle = std::atan2(local.x, local.z) * 180.0f / std::numbers::pi_v<float>;
+        if (angle < 0.0f)
+            angle += 360.0f;
+        const float radius = std::hypot(local.x, local.z);
+        EXPECT_GE(angle, 262.5f - 0.01f) << "inside the piece's first edge";
+        EXPECT_LE(angle, 277.5f + 0.01f) << "inside the edge towards the gap";
+        EXPECT_GE(radius, 0.6f - 0.01f);
+        EXPECT_LE(radius, 2.4f + 0.01f);
+        EXPECT_NEAR(local.y, 0.0f, 0.02f) << "on the top face";
+    }
+
+    // Smashed: the splat flies, tumbles and shrinks with its piece, and goes with it.
+    level.KillPlatform(true, true);
+    Draw(30, "splat-smashed.png");  // 0.5 s of flight
+    ASSERT_TRUE(decal);
+    const engine::Bounds pieceBounds =
+        piece->Owner().GetComponent<engine::MeshRenderer>()->WorldBounds();
+    const engine::Bounds splatBounds = r->WorldBounds();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(splatBounds.min[axis], pieceBounds.min[axis] - 0.02f) << "axis " << axis;
+        EXPECT_LE(splatBounds.max[axis], pieceBounds.max[axis] + 0.02f) << "axis " << axis;
+    }
+    h.Engine().SetRendering(false);  // the rest of the flight needs no pictures
+    h.RunFor(1.6);
+    EXPECT_FALSE(decal) << "gone with its piece";
 }
 
 }  // namespace
