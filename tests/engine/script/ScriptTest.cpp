@@ -70,6 +70,26 @@ TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
          "events[0].dump: \"../../etc/x\" is not a plain name"},
         {R"({"events": [{"frame": 3, "dump": "a", "colour": 1}]})",
          "events[0]: unknown member \"colour\""},
+        // Touches: a finger id on every one, and only on them.
+        {R"({"events": [{"frame": 1, "touch": "down", "x": 1, "y": 2}]})", "events[0]: a touch needs \"finger\""},
+        {R"({"events": [{"frame": 1, "touch": "down", "finger": 32, "x": 1, "y": 2}]})",
+         "events[0].finger: expected a finger id from 0 to 31, got 32"},
+        {R"({"events": [{"frame": 1, "touch": "up", "finger": -1}]})",
+         "events[0].finger: expected a finger id from 0 to 31, got -1"},
+        {R"({"events": [{"frame": 1, "touch": "up", "finger": 1.5}]})",
+         "events[0].finger: expected a finger id from 0 to 31, got 1.5"},
+        {R"({"events": [{"frame": 1, "touch": "up", "finger": 18446744073709551615}]})",
+         "events[0].finger: expected a finger id from 0 to 31"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "finger": 0, "x": 1, "y": 2}]})",
+         "events[0]: \"finger\" only goes with \"touch\""},
+        {R"({"events": [{"frame": 1, "touch": "tap", "finger": 0, "x": 1, "y": 2}]})",
+         "events[0].touch: expected \"down\", \"move\" or \"up\", got \"tap\""},
+        {R"({"events": [{"frame": 1, "touch": "move", "finger": 0}]})",
+         "events[0]: touch \"move\" needs \"x\" and \"y\""},
+        {R"({"events": [{"frame": 1, "touch": "down", "pointer": "down", "finger": 0, "x": 1, "y": 2}]})",
+         "events[0]: needs exactly one of"},
+        {R"({"screen": [1080, 1920], "events": [{"frame": 1, "touch": "down", "finger": 0, "x": 1, "y": 19000}]})",
+         "events[0].y: 19000 px is off the 1080x1920 screen"},
     };
     for (const Case& c : cases) {
         ScriptParseResult r = ParseScript(c.script);
@@ -190,6 +210,8 @@ TEST(ScriptParseTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
         Event(R"("pointer": "down", "x": 32768, "y": -16384)"),  // no screen: the largest one's
         Event(R"("dump": ")" + Repeat("d", 100) + "\""),
         Event(R"("dump": "after-revive.2")"),
+        Event(R"("touch": "down", "finger": 0, "x": 1, "y": 2)"),
+        Event(R"("touch": "up", "finger": 31)"),
         R"({"seed": )" + Nested(31) +
             "}",  // 32 levels with the script: refused as a seed, not as nesting
     };
@@ -212,10 +234,12 @@ TEST(ScriptParseTest, AScriptSurvivesWritingAndReadingBack) {
         "events": [{"frame": 12, "pointer": "up"}, {"frame": 10, "pointer": "down", "x": 540, "y": 1500},
                    {"frame": 11, "call": "Player.AddScore", "args": [5]}, {"frame": 20, "key": "back"},
                    {"frame": 21, "native": "{\"cmd\":\"8\"}"}, {"frame": 22, "click": "RestartButton"},
-                   {"frame": 23, "dump": "after"}]})";
+                   {"frame": 23, "dump": "after"}, {"frame": 24, "touch": "down", "finger": 2, "x": 10, "y": 20},
+                   {"frame": 25, "touch": "up", "finger": 2}]})";
     ScriptParseResult first = ParseScript(text);
     ASSERT_TRUE(first.script) << first.error;
     EXPECT_EQ(first.script->events.front().frame, 10u) << "events are ordered by frame";
+    EXPECT_EQ(first.script->events.back().fingerId, 2);
     std::string written = ScriptToJson(*first.script).dump();
     ScriptParseResult second = ParseScript(written);
     ASSERT_TRUE(second.script) << second.error;
@@ -260,6 +284,59 @@ TEST_F(ScriptRunnerTest, EventsReachTheirFramesAndCallsGetTheirArguments) {
     // Calls of frame k run just before frame k: the frame counter still shows k - 1.
     EXPECT_EQ(calls, (std::vector<std::pair<uint64_t, int>>{{3, 7}}));
     EXPECT_TRUE(h.Log().Contains("script: frame 6: Test.Add failed: expects one integer"));
+}
+
+// What the input shows each frame of touches: the fingers down, the first of them, and the
+// primary pointer (held, by which finger, where).
+class TouchProbe : public Component {
+public:
+    struct Frame {
+        int touches;
+        int first;
+        bool held;
+        bool up;
+        int pointerFinger;
+        glm::vec2 position;
+        bool operator==(const Frame&) const = default;
+    };
+    static constexpr int kNone = -100;
+    std::vector<Frame> seen;
+    void FrameUpdate() override {
+        // Which finger has the pointer, and where, only means something while it is pressed.
+        const bool pressed = Input::PointerHeld() || Input::PointerUp();
+        seen.push_back({Input::TouchCount(), Input::FirstTouchFingerId(), Input::PointerHeld(),
+                        Input::PointerUp(), pressed ? Input::PointerFingerId() : kNone,
+                        pressed ? Input::PointerPosition() : glm::vec2(kNone)});
+    }
+};
+
+// Touch events reach the input as their fingers: the first finger down drives the primary
+// pointer, a second one only counts as a touch, and an "up" without a position lifts that
+// finger where it last was (not where the mouse or another finger was).
+TEST_F(ScriptRunnerTest, TouchEventsReachTheInputAsTheirFingers) {
+    auto& probe = SceneObject::Create("probe").AddComponent<TouchProbe>();
+    ScriptRunner runner = Make(R"({"events": [
+        {"frame": 1, "pointer": "down", "x": 5, "y": 5}, {"frame": 1, "pointer": "up"},
+        {"frame": 2, "touch": "down", "finger": 3, "x": 100, "y": 200},
+        {"frame": 3, "touch": "down", "finger": 5, "x": 400, "y": 500},
+        {"frame": 4, "touch": "move", "finger": 5, "x": 410, "y": 520},
+        {"frame": 5, "touch": "up", "finger": 3},
+        {"frame": 6, "touch": "up", "finger": 5}]})");
+    HeadlessRunner headless(h.Engine());
+    runner.Run(headless, 6, 0.02, {});
+    using F = TouchProbe::Frame;
+    const glm::vec2 first{100, 200};
+    const std::vector<F> expected = {
+        {0, -1, false, true, PointerEvent::kMouse, {5, 5}},  // a mouse click
+        {1, 3, true, false, 3, first},                       // finger 3 takes the pointer
+        {2, 3, true, false, 3, first},                       // finger 5 is only a touch
+        {2, 3, true, false, 3, first},                       // and its moves leave the pointer
+        {1, 5, false, true, 3, first},                       // finger 3 lifts where it was
+        {0, -1, false, false, TouchProbe::kNone, glm::vec2(TouchProbe::kNone)},  // all lifted
+    };
+    ASSERT_EQ(probe.seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(probe.seen[i] == expected[i]) << "frame " << i + 1;
 }
 
 TEST_F(ScriptRunnerTest, UnknownCallsAreFoundBeforeTheRun) {
