@@ -1,6 +1,7 @@
 // Scripts: parsing with messages that name the bad entry, and the runner's frame timing.
 
 #include "engine/script/ScriptRunner.h"
+#include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
 #include "tests/support/EngineHarness.h"
 
@@ -337,6 +338,32 @@ TEST_F(ScriptRunnerTest, TouchEventsReachTheInputAsTheirFingers) {
     ASSERT_EQ(probe.seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(probe.seen[i] == expected[i]) << "frame " << i + 1;
+}
+
+// A recording keeps which finger each event came from (the mouse's stay pointer events), so
+// its replay moves the same fingers: a second finger's drag does not come back as the mouse's.
+TEST_F(ScriptRunnerTest, ARecordingKeepsTheFingerOfEachEvent) {
+    SessionRecorder recorder(h.Engine(), 1);
+    InputSystem& input = h.Engine().Service<InputSystem>();
+    input.PushPointer({PointerEvent::Kind::Down, {100, 200}, 0});
+    input.PushPointer({PointerEvent::Kind::Down, {300, 400}, 1});
+    h.RunFrames(1);
+    input.PushPointer({PointerEvent::Kind::Move, {350, 400}, 1});
+    input.PushPointer({PointerEvent::Kind::Up, {350, 400}, 1});
+    input.PushPointer({PointerEvent::Kind::Down, {5, 6}, PointerEvent::kMouse});
+    h.RunFrames(1);
+    const nlohmann::ordered_json written = ScriptToJson(recorder.Recorded());
+    std::vector<std::string> kinds;
+    for (const auto& e : written["events"]) {
+        kinds.push_back(e.contains("touch") ? "touch " + e["touch"].get<std::string>() + " " +
+                                                  std::to_string(e["finger"].get<int>())
+                                            : "pointer " + e["pointer"].get<std::string>());
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"touch down 0", "touch down 1", "touch move 1",
+                                               "touch up 1", "pointer down"}));
+    ScriptParseResult replay = ParseScript(written.dump());
+    ASSERT_TRUE(replay.script) << replay.error;
+    EXPECT_EQ(replay.script->events[2].fingerId, 1);
 }
 
 TEST_F(ScriptRunnerTest, UnknownCallsAreFoundBeforeTheRun) {
