@@ -58,7 +58,7 @@ struct ScriptEvent {
     PointerEvent::Kind pointer = PointerEvent::Kind::Down;
     int fingerId = PointerEvent::kMouse;  // pointer events: the mouse, or a touch's finger
     std::optional<glm::vec2> position;    // pointer events; "up" may leave it out
-    std::string name;                   // click target, call name, dump name or native text
+    std::string name;                     // click target, call name, dump name or native text
     nlohmann::json args = nlohmann::json::array();
 };
 
