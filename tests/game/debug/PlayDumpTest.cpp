@@ -49,7 +49,8 @@ TEST_F(PlayDumpTest, PopupsAreListedWithTheirTextsWhileTheyRiseAndFade) {
     Steps(1);
     const Json early = Section("popups");
     ASSERT_EQ(early.size(), 2u);
-    EXPECT_EQ(early[0]["text"], "+" + std::to_string(p.score)) << "the score popup first";
+    EXPECT_EQ(early[0]["text"], std::string("+").append(std::to_string(p.score)))
+        << "the score popup first";
     EXPECT_EQ(early[1]["text"], "+00:05");
 
     // A popup rises 50 UI units and fades out over 0.9 s, and is gone after 0.95 s.
