@@ -268,6 +268,18 @@ std::string KeyNameList() {
     return out;
 }
 
+// The "finger" of a touch event: the small id the platform gives a finger while it is down.
+int Finger(const json& e, const std::string& where) {
+    if (!e.contains("finger"))
+        Fail(where + ": a touch needs \"finger\"");
+    const json& v = e["finger"];
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > kMaxScriptFinger) {
+        Fail(fmt::format("{}.finger: expected a finger id from 0 to {}, got {}", where,
+                         kMaxScriptFinger, Brief(v)));
+    }
+    return v.get<int>();
+}
+
 ScriptEvent ParseEvent(const json& e, size_t index) {
     const std::string where = fmt::format("events[{}]", index);
     if (!e.is_object()) Fail(where + ": expected an object");
@@ -276,15 +288,15 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
     out.index = index;
     out.frame = NonNegativeInteger(e["frame"], where + ".frame");
 
-    static const char* kinds[] = {"pointer", "key", "click", "call", "native", "dump"};
+    static const char* kinds[] = {"pointer", "touch", "key", "click", "call", "native", "dump"};
     int found = 0;
     for (const char* k : kinds) found += e.contains(k);
     if (found != 1) {
-        Fail(where + ": needs exactly one of \"pointer\", \"key\", \"click\", \"call\", \"native\", \"dump\"");
+        Fail(where + ": needs exactly one of \"pointer\", \"touch\", \"key\", \"click\", \"call\", \"native\", \"dump\"");
     }
     for (auto it = e.begin(); it != e.end(); ++it) {
-        static const char* known[] = {"frame", "pointer", "x", "y", "key", "state", "click",
-                                      "call", "args", "native", "dump"};
+        static const char* known[] = {"frame", "pointer", "touch", "finger", "x", "y", "key",
+                                      "state", "click", "call", "args", "native", "dump"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; })) {
             Fail(fmt::format("{}: unknown member {}", where, QuotedPrefix(it.key())));
         }
@@ -298,9 +310,13 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         return v.get<std::string>();
     };
 
-    if (e.contains("pointer")) {
+    const bool touch = e.contains("touch");
+    if (e.contains("pointer") || touch) {
+        const char* member = touch ? "touch" : "pointer";
         out.kind = ScriptEvent::Kind::Pointer;
-        std::string kind = text("pointer");
+        if (touch)
+            out.fingerId = Finger(e, where);
+        std::string kind = text(member);
         if (kind == "down") {
             out.pointer = PointerEvent::Kind::Down;
         } else if (kind == "move") {
@@ -308,15 +324,15 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         } else if (kind == "up") {
             out.pointer = PointerEvent::Kind::Up;
         } else {
-            Fail(fmt::format("{}.pointer: expected \"down\", \"move\" or \"up\", got {}", where,
-                             QuotedPrefix(kind)));
+            Fail(fmt::format("{}.{}: expected \"down\", \"move\" or \"up\", got {}", where,
+                             member, QuotedPrefix(kind)));
         }
         bool hasX = e.contains("x"), hasY = e.contains("y");
         if (hasX != hasY) Fail(where + ": \"x\" and \"y\" go together");
         if (hasX) {
             out.position = glm::vec2(Coordinate(e["x"], where + ".x"), Coordinate(e["y"], where + ".y"));
         } else if (out.pointer != PointerEvent::Kind::Up) {
-            Fail(fmt::format("{}: pointer \"{}\" needs \"x\" and \"y\"", where, kind));
+            Fail(fmt::format("{}: {} \"{}\" needs \"x\" and \"y\"", where, member, kind));
         }
     } else if (e.contains("key")) {
         std::string key = text("key");
@@ -357,7 +373,10 @@ ScriptEvent ParseEvent(const json& e, size_t index) {
         CheckDumpName(out.name, where + ".dump");
     }
     if (out.kind != ScriptEvent::Kind::Pointer && (e.contains("x") || e.contains("y"))) {
-        Fail(where + ": \"x\"/\"y\" only go with \"pointer\"");
+        Fail(where + ": \"x\"/\"y\" only go with \"pointer\" and \"touch\"");
+    }
+    if (!touch && e.contains("finger")) {
+        Fail(where + ": \"finger\" only goes with \"touch\"");
     }
     if (out.kind != ScriptEvent::Kind::Key && e.contains("state")) {
         Fail(where + ": \"state\" only goes with a \"key\" other than \"back\"");
@@ -450,7 +469,12 @@ nlohmann::ordered_json ScriptToJson(const Script& s) {
         j["frame"] = e.frame;
         switch (e.kind) {
             case ScriptEvent::Kind::Pointer:
-                j["pointer"] = PointerName(e.pointer);
+                if (e.fingerId == PointerEvent::kMouse) {
+                    j["pointer"] = PointerName(e.pointer);
+                } else {
+                    j["touch"] = PointerName(e.pointer);
+                    j["finger"] = e.fingerId;
+                }
                 if (e.position) {
                     j["x"] = e.position->x;
                     j["y"] = e.position->y;

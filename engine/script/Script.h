@@ -8,6 +8,7 @@
 //               {"frame": 12, "pointer": "up"}, {"frame": 20, "key": "back"},
 //               {"frame": 22, "key": "left", "state": "down"},
 //               {"frame": 52, "key": "left", "state": "up"},
+//               {"frame": 25, "touch": "down", "finger": 1, "x": 300, "y": 900},
 //               {"frame": 30, "click": "RestartButton"},
 //               {"frame": 40, "call": "Player.AddScore", "args": [5]},
 //               {"frame": 50, "native": "{\"cmd\":\"8\"}"}, {"frame": 60, "dump": "after"}]}
@@ -18,8 +19,12 @@
 //
 // Parsing checks everything a run relies on, so a parsed script runs to its end: the ranges
 // below (shared with the command line), pointer positions on the screen or near it, 32-bit
-// store values and call arguments, dump names that are plain file names, and at most
-// kMaxScriptNesting levels of arrays and objects.
+// store values and call arguments, finger ids from 0 to kMaxScriptFinger, dump names that are
+// plain file names, and at most kMaxScriptNesting levels of arrays and objects.
+//
+// "pointer" events drive the mouse; "touch" events are fingers, each with its "finger" id, as
+// the platform reports them (see InputSystem: the first finger down drives the primary pointer).
+// An "up" without "x" and "y" lifts the mouse or that finger where it last was.
 
 #include "engine/input/Input.h"
 
@@ -42,6 +47,8 @@ inline constexpr double kMaxFrameSeconds = 1.0;
 // Arrays and objects inside each other, the script object included; a script needs four
 // (the script, "events", an event, its "args").
 inline constexpr int kMaxScriptNesting = 32;
+// Highest finger id a touch event may give; a phone reports ten fingers at most.
+inline constexpr int kMaxScriptFinger = 31;
 // Longest dump name in bytes: "<dump file>.<name>.json" stays a file name the system accepts.
 inline constexpr size_t kMaxDumpNameBytes = 100;
 
@@ -52,9 +59,10 @@ struct ScriptEvent {
     uint64_t frame = 0;
     size_t index = 0;  // position in "events", for messages
     PointerEvent::Kind pointer = PointerEvent::Kind::Down;
-    std::optional<glm::vec2> position;  // pointer events; "up" may leave it out
-    KeyEvent key;                       // key events
-    std::string name;                   // click target, call name, dump name or native text
+    int fingerId = PointerEvent::kMouse;  // pointer events: the mouse, or a touch's finger
+    std::optional<glm::vec2> position;    // pointer events; "up" may leave it out
+    KeyEvent key;                         // key events
+    std::string name;                     // click target, call name, dump name or native text
     nlohmann::json args = nlohmann::json::array();
 };
 

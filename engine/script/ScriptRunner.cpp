@@ -36,8 +36,10 @@ void ScriptRunner::Deliver(const ScriptEvent& e) {
     InputSystem& input = engine.Service<InputSystem>();
     switch (e.kind) {
         case ScriptEvent::Kind::Pointer: {
-            if (e.position) lastPointer = *e.position;
-            input.PushPointer(PointerEvent{e.pointer, lastPointer, PointerEvent::kMouse});
+            glm::vec2& last =
+                e.fingerId == PointerEvent::kMouse ? lastPointer : lastTouch[e.fingerId];
+            if (e.position) last = *e.position;
+            input.PushPointer(PointerEvent{e.pointer, last, e.fingerId});
             break;
         }
         case ScriptEvent::Kind::BackKey: input.PushBackKey(); break;

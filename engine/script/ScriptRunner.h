@@ -1,12 +1,13 @@
 #pragma once
-// Runs a Script on a headless engine: start state, frames with their times, input events,
-// clicks on named controls, debug calls, native messages and state dumps.
+// Runs a Script on a headless engine: start state, frames with their times, input events (the
+// mouse and fingers), clicks on named controls, debug calls, native messages and state dumps.
 
 #include "engine/script/DebugRegistry.h"
 #include "engine/script/HeadlessRunner.h"
 #include "engine/script/Script.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,8 @@ private:
     Engine& engine;
     Script script;
     std::unique_ptr<CapturingLog> log;
-    glm::vec2 lastPointer{0.0f};
+    glm::vec2 lastPointer{0.0f};  // the mouse's last position, for an "up" without one
+    std::map<int, glm::vec2> lastTouch;  // each finger's, likewise
     bool dumpFailed = false;
 };
 

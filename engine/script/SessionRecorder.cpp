@@ -17,6 +17,7 @@ SessionRecorder::SessionRecorder(Engine& e, uint64_t seed) : engine(e) {
             ev.kind = ScriptEvent::Kind::Pointer;
             ev.frame = frame;
             ev.pointer = p.kind;
+            ev.fingerId = p.fingerId;
             ev.position = p.position;
             ev.index = script.events.size();
             script.events.push_back(ev);

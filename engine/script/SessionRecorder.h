@@ -3,8 +3,9 @@
 // pointer and Back key event with the frame that read it, and every frame's length. Replaying
 // the written script headless (`--script`) with the same build runs the same session.
 //
-// Pointer events are recorded as the primary pointer (a replay drives the mouse); a resize
-// during the session is not recorded.
+// Pointer events keep where they came from, the mouse or a finger with its id, so a replay
+// drives the same pointer and fingers (a second finger stays a second finger); a resize during
+// the session is not recorded.
 
 #include "engine/script/Script.h"
 

@@ -1,40 +1,24 @@
 #include "game/debug/GameDumpSections.h"
 
-#include "engine/audio/AudioRecording.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/net/HttpClient.h"
 #include "engine/script/DebugRegistry.h"
+#include "game/debug/AudioDump.h"
 #include "game/debug/MenusDump.h"
 #include "game/debug/ObjectsDump.h"
+#include "game/debug/PlayDump.h"
 #include "game/debug/TowerDump.h"
 #include "game/prefabs/GameContent.h"
 #include "game/tower/Level.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-
 void RegisterGameDumpSections(engine::Engine& engine) {
     engine.Service<engine::DebugRegistry>().RegisterDumpSection(
         "objects", [&engine] { return ObjectsDump::Describe(engine); });
     // The menus, the settings fan-out, the shop, the reveal, the rate prompt and the overlays.
     MenusDump::Register(engine);
-    // Every sound started on the silent backend (headless and scripted runs), with its frame.
-    engine.Service<engine::DebugRegistry>().RegisterDumpSection("sounds", [&engine] {
-        nlohmann::json sounds = nlohmann::json::array();
-        const engine::AudioRecording* record = engine.Service<engine::AudioSystem>().Recording();
-        if (!record)
-            return sounds;
-        for (const engine::AudioCall& call : record->Calls()) {
-            if (call.kind != engine::AudioCall::Kind::PlayChannel)
-                continue;
-            sounds.push_back(
-                {{"frame", call.frame},
-                 {"sound",
-                  std::filesystem::path(record->SoundFile(call.handle)).filename().string()}});
-        }
-        return sounds;
-    });
+    // Every effect started on the silent backend, with its levels and rate; the music.
+    AudioDump::Register(engine);
     // State dumps of scripted runs carry the tower as --dump-tower prints it.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection(
         "tower", [&engine]() -> nlohmann::json {
@@ -43,6 +27,8 @@ void RegisterGameDumpSections(engine::Engine& engine) {
                 return nullptr;
             return nlohmann::json::parse(TowerDump::Section(*level).dump());
         });
+    // The units on the tower, the main camera and the score and time popups.
+    PlayDump::Register(engine);
     // Every web request: where it went, what was sent, how it stands and what came back.
     engine.Service<engine::DebugRegistry>().RegisterDumpSection("server", [&engine] {
         nlohmann::json requests = nlohmann::json::array();

@@ -1,6 +1,7 @@
 // Scripts: parsing with messages that name the bad entry, and the runner's frame timing.
 
 #include "engine/script/ScriptRunner.h"
+#include "engine/script/SessionRecorder.h"
 #include "engine/store/Prefs.h"
 #include "tests/support/EngineHarness.h"
 
@@ -75,6 +76,26 @@ TEST(ScriptParseTest, MalformedScriptsNameTheirBadEntry) {
          "events[0].dump: \"../../etc/x\" is not a plain name"},
         {R"({"events": [{"frame": 3, "dump": "a", "colour": 1}]})",
          "events[0]: unknown member \"colour\""},
+        // Touches: a finger id on every one, and only on them.
+        {R"({"events": [{"frame": 1, "touch": "down", "x": 1, "y": 2}]})", "events[0]: a touch needs \"finger\""},
+        {R"({"events": [{"frame": 1, "touch": "down", "finger": 32, "x": 1, "y": 2}]})",
+         "events[0].finger: expected a finger id from 0 to 31, got 32"},
+        {R"({"events": [{"frame": 1, "touch": "up", "finger": -1}]})",
+         "events[0].finger: expected a finger id from 0 to 31, got -1"},
+        {R"({"events": [{"frame": 1, "touch": "up", "finger": 1.5}]})",
+         "events[0].finger: expected a finger id from 0 to 31, got 1.5"},
+        {R"({"events": [{"frame": 1, "touch": "up", "finger": 18446744073709551615}]})",
+         "events[0].finger: expected a finger id from 0 to 31"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "finger": 0, "x": 1, "y": 2}]})",
+         "events[0]: \"finger\" only goes with \"touch\""},
+        {R"({"events": [{"frame": 1, "touch": "tap", "finger": 0, "x": 1, "y": 2}]})",
+         "events[0].touch: expected \"down\", \"move\" or \"up\", got \"tap\""},
+        {R"({"events": [{"frame": 1, "touch": "move", "finger": 0}]})",
+         "events[0]: touch \"move\" needs \"x\" and \"y\""},
+        {R"({"events": [{"frame": 1, "touch": "down", "pointer": "down", "finger": 0, "x": 1, "y": 2}]})",
+         "events[0]: needs exactly one of"},
+        {R"({"screen": [1080, 1920], "events": [{"frame": 1, "touch": "down", "finger": 0, "x": 1, "y": 19000}]})",
+         "events[0].y: 19000 px is off the 1080x1920 screen"},
     };
     for (const Case& c : cases) {
         ScriptParseResult r = ParseScript(c.script);
@@ -197,6 +218,8 @@ TEST(ScriptParseTest, ValuesAtTheEdgesOfTheirRangesAreAccepted) {
         Event(R"("pointer": "down", "x": 32768, "y": -16384)"),  // no screen: the largest one's
         Event(R"("dump": ")" + Repeat("d", 100) + "\""),
         Event(R"("dump": "after-revive.2")"),
+        Event(R"("touch": "down", "finger": 0, "x": 1, "y": 2)"),
+        Event(R"("touch": "up", "finger": 31)"),
         R"({"seed": )" + Nested(31) +
             "}",  // 32 levels with the script: refused as a seed, not as nesting
     };
@@ -220,10 +243,12 @@ TEST(ScriptParseTest, AScriptSurvivesWritingAndReadingBack) {
                    {"frame": 11, "call": "Player.AddScore", "args": [5]}, {"frame": 20, "key": "back"},
                    {"frame": 20, "key": "left", "state": "down"}, {"frame": 24, "key": "enter", "state": "up"},
                    {"frame": 21, "native": "{\"cmd\":\"8\"}"}, {"frame": 22, "click": "RestartButton"},
-                   {"frame": 23, "dump": "after"}]})";
+                   {"frame": 23, "dump": "after"}, {"frame": 24, "touch": "down", "finger": 2, "x": 10, "y": 20},
+                   {"frame": 25, "touch": "up", "finger": 2}]})";
     ScriptParseResult first = ParseScript(text);
     ASSERT_TRUE(first.script) << first.error;
     EXPECT_EQ(first.script->events.front().frame, 10u) << "events are ordered by frame";
+    EXPECT_EQ(first.script->events.back().fingerId, 2);
     std::string written = ScriptToJson(*first.script).dump();
     ScriptParseResult second = ParseScript(written);
     ASSERT_TRUE(second.script) << second.error;
@@ -293,6 +318,85 @@ TEST_F(ScriptRunnerTest, KeysGoDownAndUpAtTheirFrames) {
     EXPECT_EQ(probe.seen, (std::vector<std::pair<uint64_t, std::string>>{
                               {2, "right pressed"}, {2, "right held"}, {3, "right held"},
                               {5, "space pressed"}}));
+}
+
+// What the input shows each frame of touches: the fingers down, the first of them, and the
+// primary pointer (held, by which finger, where).
+class TouchProbe : public Component {
+public:
+    struct Frame {
+        int touches;
+        int first;
+        bool held;
+        bool up;
+        int pointerFinger;
+        glm::vec2 position;
+        bool operator==(const Frame&) const = default;
+    };
+    static constexpr int kNone = -100;
+    std::vector<Frame> seen;
+    void FrameUpdate() override {
+        // Which finger has the pointer, and where, only means something while it is pressed.
+        const bool pressed = Input::PointerHeld() || Input::PointerUp();
+        seen.push_back({Input::TouchCount(), Input::FirstTouchFingerId(), Input::PointerHeld(),
+                        Input::PointerUp(), pressed ? Input::PointerFingerId() : kNone,
+                        pressed ? Input::PointerPosition() : glm::vec2(kNone)});
+    }
+};
+
+// Touch events reach the input as their fingers: the first finger down drives the primary
+// pointer, a second one only counts as a touch, and an "up" without a position lifts that
+// finger where it last was (not where the mouse or another finger was).
+TEST_F(ScriptRunnerTest, TouchEventsReachTheInputAsTheirFingers) {
+    auto& probe = SceneObject::Create("probe").AddComponent<TouchProbe>();
+    ScriptRunner runner = Make(R"({"events": [
+        {"frame": 1, "pointer": "down", "x": 5, "y": 5}, {"frame": 1, "pointer": "up"},
+        {"frame": 2, "touch": "down", "finger": 3, "x": 100, "y": 200},
+        {"frame": 3, "touch": "down", "finger": 5, "x": 400, "y": 500},
+        {"frame": 4, "touch": "move", "finger": 5, "x": 410, "y": 520},
+        {"frame": 5, "touch": "up", "finger": 3},
+        {"frame": 6, "touch": "up", "finger": 5}]})");
+    HeadlessRunner headless(h.Engine());
+    runner.Run(headless, 6, 0.02, {});
+    using F = TouchProbe::Frame;
+    const glm::vec2 first{100, 200};
+    const std::vector<F> expected = {
+        {0, -1, false, true, PointerEvent::kMouse, {5, 5}},  // a mouse click
+        {1, 3, true, false, 3, first},                       // finger 3 takes the pointer
+        {2, 3, true, false, 3, first},                       // finger 5 is only a touch
+        {2, 3, true, false, 3, first},                       // and its moves leave the pointer
+        {1, 5, false, true, 3, first},                       // finger 3 lifts where it was
+        {0, -1, false, false, TouchProbe::kNone, glm::vec2(TouchProbe::kNone)},  // all lifted
+    };
+    ASSERT_EQ(probe.seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(probe.seen[i] == expected[i]) << "frame " << i + 1;
+}
+
+// A recording keeps which finger each event came from (the mouse's stay pointer events), so
+// its replay moves the same fingers: a second finger's drag does not come back as the mouse's.
+TEST_F(ScriptRunnerTest, ARecordingKeepsTheFingerOfEachEvent) {
+    SessionRecorder recorder(h.Engine(), 1);
+    InputSystem& input = h.Engine().Service<InputSystem>();
+    input.PushPointer({PointerEvent::Kind::Down, {100, 200}, 0});
+    input.PushPointer({PointerEvent::Kind::Down, {300, 400}, 1});
+    h.RunFrames(1);
+    input.PushPointer({PointerEvent::Kind::Move, {350, 400}, 1});
+    input.PushPointer({PointerEvent::Kind::Up, {350, 400}, 1});
+    input.PushPointer({PointerEvent::Kind::Down, {5, 6}, PointerEvent::kMouse});
+    h.RunFrames(1);
+    const nlohmann::ordered_json written = ScriptToJson(recorder.Recorded());
+    std::vector<std::string> kinds;
+    for (const auto& e : written["events"]) {
+        kinds.push_back(e.contains("touch") ? "touch " + e["touch"].get<std::string>() + " " +
+                                                  std::to_string(e["finger"].get<int>())
+                                            : "pointer " + e["pointer"].get<std::string>());
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"touch down 0", "touch down 1", "touch move 1",
+                                               "touch up 1", "pointer down"}));
+    ScriptParseResult replay = ParseScript(written.dump());
+    ASSERT_TRUE(replay.script) << replay.error;
+    EXPECT_EQ(replay.script->events[2].fingerId, 1);
 }
 
 TEST_F(ScriptRunnerTest, UnknownCallsAreFoundBeforeTheRun) {

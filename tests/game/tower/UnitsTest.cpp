@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/debug/PlayDump.h"
 #include "game/tower/MainCilinder.h"
 #include "tests/support/Touches.h"
 
@@ -266,4 +267,85 @@ TEST(UnitsTest, AWalkerOnItsOwnLayerStillMeetsTheHero) {
     ASSERT_FALSE(touches.others.empty());
     EXPECT_EQ(touches.others.front().Get(), &Hero().Owner());
     EXPECT_FALSE(Hero().Enabled()) << "the hero died on the walker";
+}
+
+// The "units" dump section as the tower moves the units: a walker's arc and position, a mage's
+// timer, and a fireball flying towards the target its entry names. The hero stands by the mage,
+// so the platforms above it are passed and go, with their units: entries are found by slot.
+TEST(UnitsTest, TheUnitsSectionFollowsEachUnitAsTheTowerMovesIt) {
+    GameHarness h;
+    Level& level = LoadLevel(h, 25, 1.0f, 1.0f);
+    std::vector<Unit*> mages = Mages(level);
+    ASSERT_FALSE(mages.empty());
+    for (size_t i = 1; i < mages.size(); ++i)
+        mages[i]->isDestroyd = true;  // one mage throws
+    Unit& mage = *mages.front();
+    ASSERT_NEAR(HoldHeroFrom(mage, 4.0f), 4.0f, 1e-6f);
+    const auto vec = [](const nlohmann::json& v) {
+        return glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    };
+    const auto inSlot = [](const nlohmann::json& list, int slot) {
+        for (const nlohmann::json& entry : list) {
+            if (entry["slot"] == slot)
+                return entry;
+        }
+        return nlohmann::json();
+    };
+    // A walker below the mage (its platform stays) with room to walk a second.
+    const Unit* walking = nullptr;
+    for (const Unit* u : Walkers(level)) {
+        if (!walking && SlotOf(level, *u) > SlotOf(level, mage) && u->distance > 60.0f)
+            walking = u;
+    }
+    ASSERT_NE(walking, nullptr);
+    const int slot = SlotOf(level, *walking);
+
+    const nlohmann::json before = PlayDump::Units();
+    ASSERT_EQ(before["walkers"].size(), Walkers(level).size());
+    ASSERT_EQ(before["mages"].size(), mages.size());
+    EXPECT_EQ(before["fireballs"], nlohmann::json::array());
+    const nlohmann::json walker = inSlot(before["walkers"], slot);
+    ASSERT_TRUE(walker.is_object());
+    EXPECT_EQ(walker["canMove"], true);
+    EXPECT_FALSE(walker.contains("mageTimer")) << "only mages have a timer";
+    const nlohmann::json standing = inSlot(before["mages"], SlotOf(level, mage));
+    ASSERT_TRUE(standing.is_object());
+
+    h.RunFrames(10, 0.1);  // 1 s: 40 degrees of arc, a second on the mage's timer
+    const nlohmann::json after = PlayDump::Units();
+    const nlohmann::json walked = inSlot(after["walkers"], slot);
+    const int direction = walker["direction"].get<int>();
+    EXPECT_NEAR(walked["distance"].get<float>(), walker["distance"].get<float>() - 40.0f, 1e-3f);
+    EXPECT_NEAR(
+        AngleBetween(AxisAngle(vec(walker["position"])), AxisAngle(vec(walked["position"]))),
+        40.0f * static_cast<float>(direction), 1e-3f);
+    EXPECT_NEAR(inSlot(after["mages"], SlotOf(level, mage))["mageTimer"].get<float>(),
+                standing["mageTimer"].get<float>() + 1.0f, 1e-4f);
+
+    // The throw comes once the timer is over 3 s: the fireball starts where the mage stands,
+    // and its target stays where it is while it flies (the tower does not turn).
+    nlohmann::json thrown;
+    for (int frame = 0; frame < 30 && (thrown.is_null() || thrown["fireballs"].empty()); ++frame) {
+        h.RunFrames(1, 0.1);
+        thrown = PlayDump::Units();
+    }
+    ASSERT_EQ(thrown["fireballs"].size(), 1u);
+    EXPECT_EQ(inSlot(thrown["mages"], SlotOf(level, mage))["isFire"], true);
+    const nlohmann::json& fireball = thrown["fireballs"][0];
+    EXPECT_EQ(fireball["slot"], SlotOf(level, mage));
+    EXPECT_NEAR(glm::distance(vec(fireball["position"]), mage.GetTransform().Position()), 0.0f,
+                1e-4f);
+    const glm::vec3 target = vec(fireball["target"]);
+    nlohmann::json last = fireball;
+    for (int frame = 0; frame < 200 && !PlayDump::Units()["fireballs"].empty(); ++frame) {
+        last = PlayDump::Units()["fireballs"][0];
+        EXPECT_NEAR(glm::distance(vec(last["target"]), target), 0.0f, 1e-3f) << "frame " << frame;
+        h.RunFrames(1, 0.1);
+    }
+    EXPECT_TRUE(PlayDump::Units()["fireballs"].empty()) << "the flight ended";
+    // Its last frame walked the rest of the arc, at most one step of 4 degrees, to the target.
+    EXPECT_LE(last["distance"].get<float>(), 4.0f);
+    EXPECT_NEAR(AngleBetween(AxisAngle(vec(last["position"])), AxisAngle(target)),
+                last["distance"].get<float>() * static_cast<float>(last["direction"].get<int>()),
+                1e-3f);
 }
