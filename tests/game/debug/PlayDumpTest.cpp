@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/SoundManager.h"
 #include "game/debug/GameDumpSections.h"
+#include "game/hero/IncomePopup.h"
 #include "tests/support/HeroFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,17 @@ TEST_F(PlayDumpTest, PopupsAreListedWithTheirTextsWhileTheyRiseAndFade) {
         << "the score popup first";
     EXPECT_EQ(early[1]["text"], "+00:05");
 
-    // A popup rises 50 UI units and fades out over 0.9 s, and is gone after 0.95 s.
+    // A popup rises and fades out over 0.9 s, and is gone after 0.95 s; the newer popup below it
+    // has pushed it up one place of the stack.
     Steps(40);  // the first is 0.92 s old, the second 0.82 s
     const Json late = Section("popups");
     ASSERT_EQ(late.size(), 2u);
     const auto& start =
         dynamic_cast<const engine::RectTransform&>(p.scoreIncomeTemplate->GetTransform());
-    EXPECT_NEAR(late[0]["position"][1].get<float>() - start.AnchoredPosition().y, 50.0f, 1e-3f)
-        << "risen all the way from where the template stands";
+    const IncomePopup& motion = *p.scoreIncomeTemplate->Owner().GetComponent<IncomePopup>();
+    EXPECT_NEAR(late[0]["position"][1].get<float>() - start.AnchoredPosition().y,
+                motion.rise + motion.stackStep, 1e-3f)
+        << "risen all the way from where the template stands, and one place up";
     EXPECT_NEAR(late[0]["alpha"].get<float>(), 0.0f, 1e-4f);
     EXPECT_GT(late[1]["alpha"].get<float>(), 0.0f);
     EXPECT_LT(late[1]["alpha"].get<float>(), early[1]["alpha"].get<float>());
