@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace engine;
@@ -112,7 +113,9 @@ TEST_F(TweenTest, SequenceFiresItsActionsAtTheirTimes) {
     EXPECT_FLOAT_EQ(camera.GetTransform().Position().y, 0);
 }
 
-std::vector<std::string> order;
+// Every entry is a string literal, so views are enough; copying the literals into std::string
+// here set off GCC 12's -Warray-bounds false alarm in the release build.
+std::vector<std::string_view> order;
 
 class Scheduler : public Component {
 public:
@@ -137,7 +140,7 @@ TEST_F(TweenTest, DeferredActionRunsInTheSameFramesTweenStepAfterEveryUpdate) {
     h.RunFrames(1);  // set-ups
     order.clear();
     h.RunFrames(1);
-    EXPECT_EQ(order, (std::vector<std::string>{"scheduler update returns", "bystander update",
+    EXPECT_EQ(order, (std::vector<std::string_view>{"scheduler update returns", "bystander update",
                                                 "action (same frame)"}));
 }
 
