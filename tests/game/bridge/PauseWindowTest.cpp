@@ -2,6 +2,8 @@
 // focus stops the game and shows "已暂停" over a dimmed picture; getting the focus back keeps it
 // paused; only a click goes on, and that click does nothing else in the game.
 
+#include "SdlClicks.h"
+
 #include "engine/input/Input.h"
 #include "engine/platform/WindowRunner.h"
 #include "engine/render/ImageFile.h"
@@ -20,6 +22,8 @@
 
 namespace {
 
+using bridge_window_test::PushClick;
+
 using testing_support::GameHarness;
 
 void PushWindowEvent(SDL_WindowEventID what) {
@@ -30,18 +34,6 @@ void PushWindowEvent(SDL_WindowEventID what) {
     SDL_PushEvent(&e);
 }
 
-void PushClick(glm::vec2 at) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = static_cast<int>(at.x);
-        e.button.y = static_cast<int>(at.y);
-        SDL_PushEvent(&e);
-    }
-}
 
 // Mean brightness (0..255) of the rows [y0, y1) from the top.
 double MeanBrightness(const std::vector<uint8_t>& rgba, int w, int h, int y0, int y1) {

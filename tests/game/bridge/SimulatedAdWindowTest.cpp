@@ -2,6 +2,8 @@
 // video after a failure, the coins video, and a video closed early, each clicked as a player
 // clicks, with the game paused behind the ad and the ad's screen drawn over the scene.
 
+#include "SdlClicks.h"
+
 #include "engine/platform/DesktopNativeLayer.h"
 #include "engine/platform/SimulatedAdOverlay.h"
 #include "engine/platform/WindowRunner.h"
@@ -25,23 +27,11 @@
 
 namespace {
 
+using bridge_window_test::PushClick;
+
 using testing_support::GameHarness;
 using testing_support::Hero;
 
-// A left click as SDL delivers it, at window pixels (the offscreen window's pixels are its
-// drawable's).
-void PushClick(glm::vec2 at) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = static_cast<int>(at.x);
-        e.button.y = static_cast<int>(at.y);
-        SDL_PushEvent(&e);
-    }
-}
 
 glm::vec4 PixelAt(const std::vector<uint8_t>& pixels, int w, int h, glm::vec2 topLeft) {
     const int x = static_cast<int>(topLeft.x), y = h - 1 - static_cast<int>(topLeft.y);
