@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace hero_test {
 namespace {
@@ -47,6 +48,22 @@ protected:
             h().Input().KeyAt(next, k, true);
             h().Input().KeyAt(next + static_cast<uint64_t>(frames), k, false);
         }
+    }
+
+    // The starts in which a turn, by drag or by key, must do nothing.
+    struct DeadStart {
+        const char* what;
+        std::function<void()> start;
+    };
+    std::vector<DeadStart> DeadStarts() {
+        return {
+            {"the introduction", [this] { h().LoadGame(); }},
+            {"after a failure",
+             [this] {
+                 Start(1);
+                 Hero().GameOver();
+             }},
+        };
     }
 
     glm::vec2 Control(const char* name) {
@@ -134,19 +151,7 @@ TEST_F(MainCilinderTest, AFingerMovedOverAControlTurnsNothing) {
 }
 
 TEST_F(MainCilinderTest, TheDragIsDeadDuringTheIntroductionAndWhileTheHeroIsDead) {
-    struct Case {
-        const char* what;
-        std::function<void()> start;
-    };
-    const Case cases[] = {
-        {"the introduction", [this] { h().LoadGame(); }},
-        {"after a failure",
-         [this] {
-             Start(1);
-             Hero().GameOver();
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const DeadStart& c : DeadStarts()) {
         SCOPED_TRACE(c.what);
         Fresh();
         c.start();
@@ -191,24 +196,12 @@ TEST_F(MainCilinderTest, HeldTurningKeysTurnTheTowerAtASteadyRateAndHideTheMenu)
 }
 
 TEST_F(MainCilinderTest, TheTurningKeysAreDeadWhereTheDragIsAndRestUnderTheShop) {
-    struct Case {
-        const char* what;
-        std::function<void()> start;
-    };
-    const Case cases[] = {
-        {"the introduction", [this] { h().LoadGame(); }},
-        {"after a failure",
-         [this] {
-             Start(1);
-             Hero().GameOver();
-         }},
-        {"the shop open",
-         [this] {
-             Start(1);
-             h().Object("shopPanel").SetActive(true);
-         }},
-    };
-    for (const Case& c : cases) {
+    std::vector<DeadStart> cases = DeadStarts();
+    cases.push_back({"the shop open", [this] {
+                         Start(1);
+                         h().Object("shopPanel").SetActive(true);
+                     }});
+    for (const DeadStart& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
         c.start();
