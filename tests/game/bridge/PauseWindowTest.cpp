@@ -34,7 +34,6 @@ void PushWindowEvent(SDL_WindowEventID what) {
     SDL_PushEvent(&e);
 }
 
-
 // Mean brightness (0..255) of the rows [y0, y1) from the top.
 double MeanBrightness(const std::vector<uint8_t>& rgba, int w, int h, int y0, int y1) {
     double sum = 0;

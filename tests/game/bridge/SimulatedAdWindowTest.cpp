@@ -32,7 +32,6 @@ using bridge_window_test::PushClick;
 using testing_support::GameHarness;
 using testing_support::Hero;
 
-
 glm::vec4 PixelAt(const std::vector<uint8_t>& pixels, int w, int h, glm::vec2 topLeft) {
     const int x = static_cast<int>(topLeft.x), y = h - 1 - static_cast<int>(topLeft.y);
     const uint8_t* p = &pixels[static_cast<size_t>((y * w + x) * 4)];
