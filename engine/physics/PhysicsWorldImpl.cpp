@@ -96,7 +96,7 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Collider& c) {
     p->serial = c.Serial();
     p->index = colliders.size();
     for (size_t i = 0; i < p->owner->ComponentCount(); ++i) {
-        auto* rb = dynamic_cast<Rigidbody*>(&p->owner->GetComponentAt(i));
+        auto* rb = ComponentCast<Rigidbody>(&p->owner->GetComponentAt(i));
         if (rb && rb->proxy)
             p->ownerBody = rb->proxy;
     }
@@ -126,7 +126,7 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Rigidbody& rb) {
         return;
     SceneObject& object = rb.Owner();
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* other = dynamic_cast<Rigidbody*>(&object.GetComponentAt(i));
+        auto* other = ComponentCast<Rigidbody>(&object.GetComponentAt(i));
         if (other && other != &rb && other->proxy) {
             Log::Errorf(
                 "Rigidbody on '{}': the object already has an enabled body; this one is "
@@ -151,7 +151,7 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Rigidbody& rb) {
     b->syncedVelocity = b->syncedAngularVelocity = glm::vec3(never);  // pushed at the first sync
     // Every component of the object, those waiting for their destruction included.
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(&object.GetComponentAt(i));
+        auto* c = ComponentCast<Collider>(&object.GetComponentAt(i));
         if (c && c->proxy) {
             c->proxy->ownerBody = b.get();
             c->proxy->attachDirty = true;
@@ -174,7 +174,7 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rb) {
     b->children.clear();
     SceneObject& object = *b->owner;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(&object.GetComponentAt(i));
+        auto* c = ComponentCast<Collider>(&object.GetComponentAt(i));
         if (c && c->proxy && c->proxy->ownerBody == b) {
             c->proxy->ownerBody = nullptr;
             c->proxy->attachDirty = true;

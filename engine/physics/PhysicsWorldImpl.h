@@ -79,7 +79,9 @@ private:
     void SyncBody(BodyProxy& b);
     void WriteBack(BodyProxy& b);
     void UpdateStandalonePose(ColliderProxy& p);
-    void Attach(ColliderProxy& p);
+    // Puts the collider into the world (alone, in its parent's static group or in its body).
+    // `frameFresh`: the caller has just refreshed the collider's frame from its transform.
+    void Attach(ColliderProxy& p, bool frameFresh);
     void Detach(ColliderProxy& p);
     void TakeOutOfWorld(BodyProxy& b);
     void RebuildBody(BodyProxy& b);

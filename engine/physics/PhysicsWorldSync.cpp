@@ -33,7 +33,7 @@ void PhysicsWorldImpl::Detach(ColliderProxy& p) {
     p.attachDirty = true;
 }
 
-void PhysicsWorldImpl::Attach(ColliderProxy& p) {
+void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
     p.attachDirty = false;
     if (!p.shape.Valid()) {
         if (!p.reportedNoShape) {
@@ -51,7 +51,8 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p) {
         p.body = b;
         return;
     }
-    RefreshFrame(p);
+    if (!frameFresh)
+        RefreshFrame(p);
     if (!p.trigger && p.parent) {
         StaticGroup& g = GroupFor(*p.parent, p.layer);
         g.compound->addChildShape(InGroup(p, g), p.shape.Get());
@@ -148,7 +149,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
         }
         p.trigger = c.isTrigger;
         p.layer = layer;
-        Attach(p);
+        Attach(p, poseChanged);
         return;
     }
     if (!poseChanged)

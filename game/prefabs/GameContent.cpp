@@ -135,3 +135,11 @@ const std::shared_ptr<engine::Texture>& GameContent::HudRounded() {
         hudRounded = HudTextures::Rounded();
     return hudRounded;
 }
+
+const std::shared_ptr<engine::Texture>& GameContent::Picture(
+    const std::string& key, const std::function<std::shared_ptr<engine::Texture>()>& draw) {
+    auto it = pictures.find(key);
+    if (it == pictures.end())
+        it = pictures.emplace(key, draw()).first;
+    return it->second;
+}

@@ -13,6 +13,7 @@
 #include "game/data/GameConfig.h"
 #include "game/data/UnitSet.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +58,12 @@ public:
     // them again.
     const std::shared_ptr<engine::Texture>& HudDisc();
     const std::shared_ptr<engine::Texture>& HudRounded();
+    // The other pictures the scene's UI draws in code (the rate prompt's star, the reveal's
+    // glow, the shop's symbols), kept by `key` the same way: `draw` runs for the first scene
+    // load that asks for `key`, later loads share its texture. A key names one drawing: the
+    // same key with other parameters gives the first drawing.
+    const std::shared_ptr<engine::Texture>& Picture(
+        const std::string& key, const std::function<std::shared_ptr<engine::Texture>()>& draw);
 
 private:
     engine::Engine& engine;
@@ -65,4 +72,5 @@ private:
     std::unique_ptr<SkinIcons> icons;
     std::shared_ptr<engine::Texture> hudDisc;
     std::shared_ptr<engine::Texture> hudRounded;
+    std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> pictures;
 };

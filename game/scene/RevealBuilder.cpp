@@ -66,7 +66,8 @@ NewSkinMenu& RevealBuilder::Build(engine::Transform& canvas, GameContent& conten
 
     Label(Element("title", t, {0.5f, 0.5f}, {0, 215}, {320, 56}), "获得新皮肤!", 34, kTitleGold);
     SceneObject& glow = Element("glow", t, {0.5f, 0.5f}, {0, 0}, {330, 330});
-    auto sunburst = UiPictures::Sunburst(256, kGlow, kGlowRays, "glow");
+    const auto& sunburst = content.Picture(
+        "reveal glow", [] { return UiPictures::Sunburst(256, kGlow, kGlowRays, "glow"); });
     auto& halo = glow.AddComponent<engine::Image>(engine::Sprite::Create(sunburst, "glow"));
     halo.raycastTarget = false;
     reveal.glow = &halo;

@@ -172,8 +172,10 @@ MarketMenu& ShopBuilder::Build(SceneObject& shopPanel, GameContent& content) {
     // The templates wait under an inactive holder; their copies come out active.
     SceneObject& holder = Panel("templates", panel);
     holder.SetActive(false);
-    auto coin = UiPictures::Disc(32, kCoinGold, "coin symbol");
-    auto level = UiPictures::Disc(32, kLevelBlue, "level symbol");
+    const auto& coin = content.Picture(
+        "coin symbol", [] { return UiPictures::Disc(32, kCoinGold, "coin symbol"); });
+    const auto& level = content.Picture(
+        "level symbol", [] { return UiPictures::Disc(32, kLevelBlue, "level symbol"); });
     shop.skinCoinTemplate = &ButtonTemplate<SkinButtonCoins>(
         "SkinButtonCoins", holder.GetTransform(), "coin", coin, nullptr);
     shop.skinLevelTemplate = &ButtonTemplate<SkinButtonLevels>(

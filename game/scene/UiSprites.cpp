@@ -34,7 +34,9 @@ std::shared_ptr<engine::Sprite> Rounded() {
     return engine::Sprite::Create(GameContent::Current().HudRounded(), "rounded");
 }
 
-std::shared_ptr<engine::Sprite> Star() {
+namespace {
+
+std::shared_ptr<engine::Texture> DrawStar() {
     constexpr int kSize = 64;
     constexpr int kSamples = 4;  // per axis, for a smooth edge
     const float outer = kSize * 0.5f;
@@ -60,7 +62,13 @@ std::shared_ptr<engine::Sprite> Star() {
             texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, alpha});
         }
     }
-    return engine::Sprite::Create(texture, "star");
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> Star() {
+    return engine::Sprite::Create(GameContent::Current().Picture("star", DrawStar), "star");
 }
 
 }  // namespace UiSprites

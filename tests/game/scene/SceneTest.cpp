@@ -5,6 +5,8 @@
 #include "game/hero/Player.h"
 #include "game/scene/SampleScene.h"
 #include "game/tower/MainCilinder.h"
+#include "game/ui/NewSkinMenu.h"
+#include "game/ui/RateMenu.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +81,32 @@ TEST(SceneTest, AReloadBuildsAFreshTowerFromTheSameContent) {
         ASSERT_TRUE(t);
         EXPECT_FALSE(t->ActiveInHierarchy());
     }
+}
+
+// The pictures the UI draws in code (the reveal's glow, the rate prompt's stars) are drawn by
+// the first load and shared by every later one: a reload draws none of them again.
+TEST(SceneTest, AReloadSharesThePicturesTheFirstLoadDrew) {
+    GameHarness h;
+    h.StartAtLevel(3);
+    h.LoadGame();
+    auto glowOf = [] { return NewSkinMenu::instance->glow->sprite->texture; };
+    auto starOf = [] {
+        return RateMenu::instance->stars.front()->GetComponent<engine::Image>()->sprite->texture;
+    };
+    const std::shared_ptr<engine::Texture> glow = glowOf(), star = starOf();
+    ASSERT_TRUE(glow);
+    ASSERT_TRUE(star);
+    h.LoadGame();
+    EXPECT_EQ(glowOf(), glow);
+    EXPECT_EQ(starOf(), star);
+    // A kept key never draws again; a new key draws once.
+    int draws = 0;
+    auto draw = [&draws] {
+        ++draws;
+        return std::make_shared<engine::Texture>(2, 2);
+    };
+    EXPECT_EQ(h.Content().Picture("reveal glow", draw), glow);
+    const auto& fresh = h.Content().Picture("test picture", draw);
+    EXPECT_EQ(h.Content().Picture("test picture", draw), fresh);
+    EXPECT_EQ(draws, 1);
 }
