@@ -2,10 +2,12 @@
 
 #include "engine/store/Prefs.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace testing_support {
@@ -38,6 +40,17 @@ void EngineHarness::RunFrames(int n, double dt) {
 void EngineHarness::RunFor(double seconds, double dt) {
     int frames = static_cast<int>(std::ceil(seconds / dt - 1e-9));
     RunFrames(frames, dt);
+}
+
+int EngineHarness::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    int frames = 0;
+    while (!done() && frames < maxFrames) {
+        RunFrames(1);
+        ++frames;
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return frames;
 }
 
 const std::filesystem::path& EngineHarness::TempDir() {

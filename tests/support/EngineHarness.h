@@ -7,6 +7,7 @@
 #include "engine/store/Store.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace testing_support {
@@ -27,6 +28,10 @@ public:
     void RunFrames(int n, double dt = 1.0 / 60.0);
     // Runs frames of `dt` until `seconds` of frame time have passed (rounded up to whole frames).
     void RunFor(double seconds, double dt = 1.0 / 60.0);
+    // Runs frames until `done` holds, yielding the CPU for a millisecond between frames as a real
+    // frame would, so work on other threads (a web transfer) moves on; `maxFrames` only stops a
+    // wait that never ends. Returns how many frames ran.
+    int RunUntil(const std::function<bool()>& done, int maxFrames = 60000);
 
     // A private directory removed with the harness.
     const std::filesystem::path& TempDir();

@@ -14,12 +14,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -37,17 +35,9 @@ engine::WebForm GameForm() {
     return form;
 }
 
-// Steps frames until the request is done and returns how many ran. Each frame yields the CPU
-// for a moment, as a real frame would; the guard only stops a transfer that never ends.
+// Steps frames until the request is done and returns how many ran.
 int RunUntilDone(EngineHarness& h, const engine::HttpRequest& request) {
-    int frames = 0;
-    while (!request.Done() && frames < 60000) {
-        h.RunFrames(1);
-        ++frames;
-        if (!request.Done())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return frames;
+    return h.RunUntil([&] { return request.Done(); });
 }
 
 // Two self-signed certificates for 127.0.0.1, made once for the whole program: the server

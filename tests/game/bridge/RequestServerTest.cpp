@@ -13,9 +13,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <tuple>
 
 namespace {
@@ -65,14 +63,7 @@ protected:
     // Steps frames until the request has been handled; returns how many ran.
     int RunUntilHandled() {
         const engine::HttpRequest& request = OnlyRequest();
-        int frames = 0;
-        while (!request.Done() && frames < 60000) {
-            h.RunFrames(1);
-            ++frames;
-            if (!request.Done())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return frames;
+        return h.RunUntil([&] { return request.Done(); });
     }
 
     static inline std::filesystem::path root;

@@ -14,9 +14,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -55,10 +53,7 @@ TEST(ServerDumpTest, TheDumpShowsTheRequest) {
     EXPECT_EQ(waiting[0]["received"], "");
 
     const engine::HttpRequest& request = *client.Requests().front();
-    for (int frame = 0; !request.Done() && frame < 60000; ++frame) {
-        h.RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    h.RunUntil([&] { return request.Done(); });
     nlohmann::json finished = nlohmann::json::parse(registry.Dump()["server"].dump());
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0]["state"], "finished");
