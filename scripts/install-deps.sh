@@ -35,6 +35,11 @@ packages=(
 if [[ "${1:-}" == "fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
+# `install-deps.sh bench` adds the general engine's headless server that
+# bench/general_engine/compare.py times the same level loads on; nothing else uses it.
+if [[ "${1:-}" == "bench" ]]; then
+  packages+=(godot3-server)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
