@@ -5,6 +5,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Sprite.h"
+#include "game/prefabs/GameContent.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -43,9 +44,26 @@ SkinIcons::~SkinIcons() {
     engine.RemoveSystem(this);
 }
 
+void SkinIcons::NeedCurrent() {
+    if (!engine::Engine::HasCurrent())
+        return;
+    const GameContent* content = engine::Engine::Current().FindService<GameContent>();
+    if (content && content->Icons())
+        content->Icons()->Need();
+}
+
 void SkinIcons::Render() {
-    if (!painted)
+    if (painted)
+        return;
+    const engine::Renderer* renderer = engine::Renderer::Find(engine);
+    if (!renderer || !renderer->Ready())
+        return;
+    if (needed) {
         Paint();
+    } else if (firstFrameShown) {
+        PaintSkins(kSkinsPerFrame);
+    }
+    firstFrameShown = true;
 }
 
 std::shared_ptr<engine::Texture> SkinIcons::Greyed(const engine::Texture& picture) {
@@ -71,6 +89,10 @@ std::shared_ptr<engine::Texture> SkinIcons::Greyed(const engine::Texture& pictur
 }
 
 bool SkinIcons::Paint() {
+    return PaintSkins(skins.mesh.size());
+}
+
+bool SkinIcons::PaintSkins(size_t count) {
     if (painted)
         return true;
     engine::Renderer* renderer = engine::Renderer::Find(engine);
@@ -98,7 +120,9 @@ bool SkinIcons::Paint() {
     auto large =
         std::make_shared<engine::RenderTexture>(bigIconPixels, bigIconPixels, "skin big icon");
 
-    for (size_t i = 0; i < skins.mesh.size() && i < skins.icon.size(); ++i) {
+    const size_t total = std::min(skins.mesh.size(), skins.icon.size());
+    const size_t end = std::min(total, nextSkin + count);
+    for (size_t i = nextSkin; i < end; ++i) {
         const auto& mesh = skins.mesh[i];
         if (!mesh)
             continue;
@@ -142,7 +166,9 @@ bool SkinIcons::Paint() {
     camera.targetTexture = nullptr;
     studio.SetActive(false);
     engine::Destroy(studio);
-    painted = true;
-    engine::Log::Infof("SkinIcons: {} skins drawn", skins.icon.size());
-    return true;
+    nextSkin = end;
+    painted = nextSkin == total;
+    if (painted)
+        engine::Log::Infof("SkinIcons: {} skins drawn", skins.icon.size());
+    return painted;
 }

@@ -10,6 +10,7 @@
 #include "game/data/GameConfig.h"
 #include "game/data/StoreKeys.h"
 #include "game/hero/Player.h"
+#include "game/prefabs/SkinIcons.h"
 #include "game/ui/SkinButtonCoins.h"
 #include "game/ui/SkinButtonLevels.h"
 
@@ -48,6 +49,10 @@ glm::vec2 MarketMenu::LevelButtonPosition(int b) {
 
 void MarketMenu::EarlySetUp() {
     instance = this;
+}
+
+void MarketMenu::OnEnable() {
+    SkinIcons::NeedCurrent();
 }
 
 void MarketMenu::SetUp() {

@@ -48,6 +48,8 @@ public:
     void EarlySetUp() override;
     // Builds the twenty buttons and puts the selector on the worn skin's button.
     void SetUp() override;
+    // The shop is about to show: its pictures are needed.
+    void OnEnable() override;
 
     // Refreshes coin-skin button `skinCoin` for skin `i`: its icon, price and coin symbol by
     // whether the skin is owned, and the selector's slide when `i` is the worn skin.

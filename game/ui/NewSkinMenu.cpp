@@ -9,6 +9,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/audio/SoundManager.h"
 #include "game/data/GameConfig.h"
+#include "game/prefabs/SkinIcons.h"
 
 engine::Ref<NewSkinMenu> NewSkinMenu::instance;
 
@@ -37,6 +38,7 @@ void NewSkinMenu::Show(int index) {
     shownIndex = index;
     if (picture)
         picture->sprite = gameConfig->skins.bigIcon[static_cast<size_t>(index)];
+    SkinIcons::NeedCurrent();
     Owner().SetActive(true);
     if (halo) {
         engine::Transform& t = halo->GetTransform();
