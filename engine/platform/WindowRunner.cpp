@@ -10,6 +10,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SimulatedAdOverlay.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/script/SessionRecorder.h"
 
@@ -453,6 +454,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
 int RunWindowed(Engine& engine, const WindowOptions& options, SdlWindow& window) {
     int result = 1;
     {
+        // Linked programs are kept beside the store, so that a later start skips compiling.
+        if (!options.dataDir.empty())
+            engine.Service<ProgramCache>().SetDirectory(options.dataDir / "programs");
         Renderer& renderer = engine.Service<Renderer>();
         if (renderer.Ready()) {
             engine.SetRendering(true);

@@ -14,6 +14,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderTexture.h"

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RendererState.h"
@@ -60,11 +61,13 @@ bool Renderer::Start() {
         Log::Error("Renderer: no GL context is current; nothing will be drawn");
         return false;
     }
-    state->meshProgram = shaders::Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    ProgramCache* cache = engine.FindService<ProgramCache>();
+    state->meshProgram =
+        shaders::Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, cache);
     state->particleProgram =
-        shaders::Build("particle", shaders::kParticleVertex, shaders::kParticleFragment);
+        shaders::Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, cache);
     state->screenProgram =
-        shaders::Build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
+        shaders::Build("screen", shaders::kScreenVertex, shaders::kScreenFragment, cache);
     if (!state->meshProgram.Valid() || !state->particleProgram.Valid() ||
         !state->screenProgram.Valid()) {
         Log::Error("Renderer: shaders did not build; nothing will be drawn");

@@ -1,6 +1,7 @@
 #include "engine/render/Shaders.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ProgramCache.h"
 
 #include <algorithm>
 #include <vector>
@@ -161,7 +162,12 @@ GLuint Compile(const char* name, GLenum stage, const char* source) {
 
 }  // namespace
 
-gl::Program Build(const char* name, const char* vertexSource, const char* fragmentSource) {
+gl::Program Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                  ProgramCache* cache) {
+    if (cache) {
+        if (const GLuint cached = cache->Load(name, vertexSource, fragmentSource))
+            return gl::Program(cached);
+    }
     GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
@@ -174,6 +180,9 @@ gl::Program Build(const char* name, const char* vertexSource, const char* fragme
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    const bool keep = cache && cache->Enabled();
+    if (keep)
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -188,6 +197,8 @@ gl::Program Build(const char* name, const char* vertexSource, const char* fragme
         glDeleteProgram(program);
         return {};
     }
+    if (keep)
+        cache->Save(name, vertexSource, fragmentSource, program);
     return gl::Program(program);
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -99,10 +100,59 @@ TEST_F(ShopRenderTest, TheRevealDropsTheLargeIconOntoTheGlow) {
         << "the large icon shows skin 3";
 }
 
+// None is drawn before the first frame shows; then a few a frame until all are there.
+TEST_F(ShopRenderTest, ThePicturesAreDrawnAFewAFrameAfterTheFirstShownFrame) {
+    h.LoadGame();
+    const UnitsConfig& skins = h.Config().skins;
+    const SkinIcons& icons = *h.Content().Icons();
+    Frame();
+    EXPECT_FALSE(icons.Painted());
+    EXPECT_FALSE(skins.icon[0]->texture) << "nothing drawn in the frame the player waits for";
+    Frame();
+    EXPECT_TRUE(skins.icon[0]->texture && skins.grey[0]->texture && skins.bigIcon[0]->texture);
+    EXPECT_FALSE(skins.icon[SkinIcons::kSkinsPerFrame]->texture) << "only a few a frame";
+    size_t frames = 1;
+    while (!icons.Painted() && frames < skins.mesh.size())
+        Frame(), ++frames;
+    EXPECT_TRUE(icons.Painted());
+    EXPECT_EQ(frames, (skins.mesh.size() + SkinIcons::kSkinsPerFrame - 1) / SkinIcons::kSkinsPerFrame);
+}
+
+// A screen that shows the pictures before they are all drawn gets every one in its first frame.
+// A game of its own per case: the pictures are drawn once per content load.
+TEST(SkinPictures, AScreenShowingThemGetsThemAllInItsFirstFrame) {
+    struct Case {
+        const char* screen;
+        std::function<void(GameHarness&)> show;
+    } cases[] = {
+        {"the shop", [](GameHarness& h) { h.Object("shopPanel").SetActive(true); }},
+        {"the reveal", [](GameHarness&) { NewSkinMenu::instance->Show(7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        GameHarness h;
+        testing_support::OffscreenGl gl;
+        if (std::string why = gl.Open(h.Engine(), testing_support::kScreenWidth,
+                                      testing_support::kScreenHeight);
+            !why.empty())
+            NO_GL_CONTEXT_SKIP_OR_FAIL(why);
+        h.LoadGame();
+        gl.RunFrame(testing_support::kScreenFrameSeconds);
+        ASSERT_FALSE(h.Content().Icons()->Painted());
+        c.show(h);
+        gl.RunFrame(testing_support::kScreenFrameSeconds);
+        const UnitsConfig& skins = h.Config().skins;
+        EXPECT_TRUE(h.Content().Icons()->Painted());
+        EXPECT_TRUE(skins.bigIcon[7]->texture && skins.grey.back()->texture);
+    }
+}
+
 // The pictures of every skin: the icon is not empty, its grey version has the same shape but
 // is desaturated and darker, and the large icon shows the same skin.
 TEST_F(ShopRenderTest, EverySkinsPictureShowsTheSkinAndItsGreyVersionIsDullerAndDarker) {
     h.LoadGame();
+    Frame();
+    h.Content().Icons()->Need();
     Frame();
     ASSERT_TRUE(h.Content().Icons()->Painted());
     const UnitsConfig& skins = h.Config().skins;
