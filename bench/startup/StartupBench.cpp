@@ -2,6 +2,13 @@
 // dummy audio driver), opening its window, loading the content and the scene, drawing and
 // presenting one frame, and exiting. The figure is the process's wall time, start to exit;
 // what precedes the first presented frame is all of it but the exit.
+//
+// Two starts: the first ever on a machine (no store, no kept programs in the data folder, and
+// an empty on-disk shader cache of the GL driver, which Mesa keeps for its software rasteriser
+// too), and a later one (everything the earlier runs left). The driver's cache is a folder of
+// this benchmark's own (MESA_SHADER_CACHE_DIR), so the user's and other runs' caches neither
+// help nor suffer. RINGFALL_STARTUP_BINARY times another build of the game instead (with its
+// assets beside it), for a side-by-side comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -38,20 +45,55 @@ bool RunGame(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
+constexpr int kWarmUpRuns = 4;
+
+std::string GameBinary() {
+    const char* other = std::getenv("RINGFALL_STARTUP_BINARY");
+    return other && *other ? other : RINGFALL_BINARY;
+}
+
+// A data folder and a driver cache folder of the benchmark's own, emptied on request.
+struct StartFolders {
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "ringfall-bench-startup";
+    std::filesystem::path driverCache = data.string() + "-driver-cache";
+
+    void Clear() const {
+        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(driverCache);
+        std::filesystem::create_directories(data);
+    }
+    ~StartFolders() {
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+        std::filesystem::remove_all(driverCache, ec);
+    }
+};
+
+// Times starts of the game; `firstEver` empties both folders before each one.
+void TimeStarts(benchmark::State& state, bool firstEver) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / "ringfall-bench-startup";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    const std::vector<std::string> args = {RINGFALL_BINARY, "--seed", "1",  "--frames",
-                                           "1",             "--data-dir", data.string()};
-    if (!RunGame(args)) {  // the first run writes the store; it is not counted
-        state.SkipWithError("the game did not start or failed");
-        return;
+    StartFolders folders;
+    setenv("MESA_SHADER_CACHE_DIR", folders.driverCache.c_str(), 1);
+    folders.Clear();
+    const std::vector<std::string> args = {GameBinary(), "--seed",     "1",
+                                           "--frames",   "1",          "--data-dir",
+                                           folders.data.string()};
+    // A later start is timed after runs that wrote the store and filled the caches. It takes a
+    // few: the first start's screen differs from a returning player's, and the driver compiles
+    // (and keeps) what each one draws.
+    for (int run = 0; run < (firstEver ? 1 : kWarmUpRuns); ++run) {
+        if (!RunGame(args)) {
+            state.SkipWithError("the game did not start or failed");
+            return;
+        }
     }
     for (auto _ : state) {
+        if (firstEver) {
+            state.PauseTiming();
+            folders.Clear();
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         const bool ok = RunGame(args);
         state.SetIterationTime(
@@ -61,9 +103,16 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
             break;
         }
     }
-    std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FirstStartToFirstFrame(benchmark::State& state) {
+    TimeStarts(state, true);
+}
+void BM_LaterStartToFirstFrame(benchmark::State& state) {
+    TimeStarts(state, false);
+}
+BENCHMARK(BM_FirstStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LaterStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
