@@ -102,10 +102,9 @@ TEST_F(ShopRenderTest, TheRevealDropsTheLargeIconOntoTheGlow) {
 
 // None is drawn before the first frame shows; then a few a frame until all are there.
 TEST_F(ShopRenderTest, ThePicturesAreDrawnAFewAFrameAfterTheFirstShownFrame) {
-    h.LoadGame();
+    h.LoadGame();  // and its first frame
     const UnitsConfig& skins = h.Config().skins;
     const SkinIcons& icons = *h.Content().Icons();
-    Frame();
     EXPECT_FALSE(icons.Painted());
     EXPECT_FALSE(skins.icon[0]->texture) << "nothing drawn in the frame the player waits for";
     Frame();
