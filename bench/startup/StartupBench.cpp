@@ -76,9 +76,8 @@ void TimeStarts(benchmark::State& state, bool firstEver) {
     StartFolders folders;
     setenv("MESA_SHADER_CACHE_DIR", folders.driverCache.c_str(), 1);
     folders.Clear();
-    const std::vector<std::string> args = {GameBinary(), "--seed",     "1",
-                                           "--frames",   "1",          "--data-dir",
-                                           folders.data.string()};
+    const std::vector<std::string> args = {
+        GameBinary(), "--seed", "1", "--frames", "1", "--data-dir", folders.data.string()};
     // A later start is timed after runs that wrote the store and filled the caches. It takes a
     // few: the first start's screen differs from a returning player's, and the driver compiles
     // (and keeps) what each one draws.
@@ -111,8 +110,14 @@ void BM_FirstStartToFirstFrame(benchmark::State& state) {
 void BM_LaterStartToFirstFrame(benchmark::State& state) {
     TimeStarts(state, false);
 }
-BENCHMARK(BM_FirstStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_LaterStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstStartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_LaterStartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

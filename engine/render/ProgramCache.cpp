@@ -154,9 +154,10 @@ void ProgramCache::Save(std::string_view name, std::string_view vertexSource,
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.write(binary.data(), static_cast<std::streamsize>(binary.size()));
         if (!out) {
-            Log::Warningf("Renderer: cannot write the program cache entry '{}'; the program is "
-                          "compiled again at the next start",
-                          temp.string());
+            Log::Warningf(
+                "Renderer: cannot write the program cache entry '{}'; the program is "
+                "compiled again at the next start",
+                temp.string());
             out.close();
             std::filesystem::remove(temp, ec);
             return;
@@ -164,9 +165,10 @@ void ProgramCache::Save(std::string_view name, std::string_view vertexSource,
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        Log::Warningf("Renderer: cannot replace '{}' ({}); the program is compiled again at the "
-                      "next start",
-                      path.string(), ec.message());
+        Log::Warningf(
+            "Renderer: cannot replace '{}' ({}); the program is compiled again at the "
+            "next start",
+            path.string(), ec.message());
         std::filesystem::remove(temp, ec);
     }
 }

@@ -33,8 +33,8 @@ public:
     uint32_t Load(std::string_view name, std::string_view vertexSource,
                   std::string_view fragmentSource);
     // Writes the binary of `program`, linked from these sources, as the entry of `name`.
-    void Save(std::string_view name, std::string_view vertexSource,
-              std::string_view fragmentSource, uint32_t program);
+    void Save(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+              uint32_t program);
     // Whether programs should be linked retrievable (a folder is set and the driver offers a
     // binary format).
     bool Enabled() const;

@@ -100,7 +100,10 @@ TEST(ProgramCache, ALaterStartUsesTheEntriesAndPassesOverABadOne) {
         {"an intact entry", [](std::vector<char>&) {}, true},
         {"an empty file", [](std::vector<char>& b) { b.clear(); }, false},
         {"cut short in the header", [](std::vector<char>& b) { b.resize(12); }, false},
-        {"cut short in the binary", [](std::vector<char>& b) { b.resize(b.size() - 100); },
+        {"cut short in the binary",
+         [](std::vector<char>& b) {
+             b.erase(b.begin() + static_cast<long>(b.size() / 2), b.end());
+         },
          false},
         {"longer than its header says", [](std::vector<char>& b) { b.push_back('x'); }, false},
         {"not an entry at all", [](std::vector<char>& b) { std::fill(b.begin(), b.end(), '#'); },
@@ -111,8 +114,8 @@ TEST(ProgramCache, ALaterStartUsesTheEntriesAndPassesOverABadOne) {
         // The key covers the driver's strings and both sources: any change there changes it.
         {"made for other sources or another driver", [](std::vector<char>& b) { b[kKeyAt] ^= 1; },
          false},
-        {"in a format the driver does not know",
-         [](std::vector<char>& b) { b[kFormatAt] ^= 0x7f; }, false},
+        {"in a format the driver does not know", [](std::vector<char>& b) { b[kFormatAt] ^= 0x7f; },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,8 +133,8 @@ TEST(ProgramCache, ALaterStartUsesTheEntriesAndPassesOverABadOne) {
         int kept = 0;
         for (const char* name : kPrograms) {
             const std::filesystem::path entry = folder / (std::string(name) + ".program");
-            kept += std::filesystem::exists(entry) &&
-                    std::filesystem::file_size(entry) > kHeaderBytes;
+            kept +=
+                std::filesystem::exists(entry) && std::filesystem::file_size(entry) > kHeaderBytes;
         }
         if (kept == 0) {
             std::filesystem::remove_all(pattern);

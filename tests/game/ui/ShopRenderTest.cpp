@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -114,7 +114,8 @@ TEST_F(ShopRenderTest, ThePicturesAreDrawnAFewAFrameAfterTheFirstShownFrame) {
     while (!icons.Painted() && frames < skins.mesh.size())
         Frame(), ++frames;
     EXPECT_TRUE(icons.Painted());
-    EXPECT_EQ(frames, (skins.mesh.size() + SkinIcons::kSkinsPerFrame - 1) / SkinIcons::kSkinsPerFrame);
+    EXPECT_EQ(frames,
+              (skins.mesh.size() + SkinIcons::kSkinsPerFrame - 1) / SkinIcons::kSkinsPerFrame);
 }
 
 // A screen that shows the pictures before they are all drawn gets every one in its first frame.
@@ -131,8 +132,8 @@ TEST(SkinPictures, AScreenShowingThemGetsThemAllInItsFirstFrame) {
         SCOPED_TRACE(c.screen);
         GameHarness h;
         testing_support::OffscreenGl gl;
-        if (std::string why = gl.Open(h.Engine(), testing_support::kScreenWidth,
-                                      testing_support::kScreenHeight);
+        if (std::string why =
+                gl.Open(h.Engine(), testing_support::kScreenWidth, testing_support::kScreenHeight);
             !why.empty())
             NO_GL_CONTEXT_SKIP_OR_FAIL(why);
         h.LoadGame();
