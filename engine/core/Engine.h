@@ -146,6 +146,8 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void FreeHierarchy(SceneObject& object);
+    SceneObject& CloneHierarchy(const SceneObject& source, Transform* under, CloneMap& map,
+                                std::vector<Component*>& copies);
     void LoadScene(SceneManager::Entry& entry);
     void CompactRegistries();
 
@@ -162,6 +164,10 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<Ref<SceneObject>> constructed;  // created during the open construction scope
+    // Storage kept between calls so that loads do not grow and free the same large lists.
+    std::vector<Ref<SceneObject>> destroyScratch;                 // DestroyNow's hierarchy
+    std::vector<std::pair<Object*, Object*>> clonePairs;          // Instantiate's clone map
+    std::vector<Component*> cloneCopies;                          // Instantiate's copies
     std::vector<EngineSystem*> systems;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services;
     int constructionDepth = 0;

@@ -108,6 +108,9 @@ public:
     void MarkSurviveSceneLoads();
     bool SurvivesSceneLoads() const { return surviveSceneLoads; }
     bool IsBeingDestroyed() const { return destroyQueued; }
+    // Its destruction runs now (the OnDisable and OnDestroy calls of its hierarchy): it and
+    // everything below it are freed before anything else of the frame runs.
+    bool DestructionRunning() const { return dying; }
     // Descendant by path of names separated by '/', or null.
     SceneObject* FindChild(std::string_view path) const;
 

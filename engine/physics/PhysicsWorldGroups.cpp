@@ -19,7 +19,10 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
     g->parentSerial = parent.Serial();
     g->layer = layer;
-    g->compound = std::unique_ptr<btCompoundShape>(new btCompoundShape());
+    // Room for every child of the parent: the pieces of a platform join one after another.
+    g->compound = std::unique_ptr<btCompoundShape>(
+        new btCompoundShape(true, static_cast<int>(parent.ChildCount())));
+    g->children.reserve(parent.ChildCount());
     g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
     g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
     g->object->setCollisionShape(g->compound.get());
@@ -42,11 +45,23 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
     p.group = nullptr;
     const auto i = static_cast<size_t>(std::find(g.children.begin(), g.children.end(), &p) -
                                        g.children.begin());
-    // Bullet moves the last child into the gap; the list mirrors it.
-    g.compound->removeChildShapeByIndex(static_cast<int>(i));
+    const Transform* parent = g.parent.Get();
+    if (g.dropped || !parent || parent->Owner().DestructionRunning()) {
+        // The parent goes with everything below it before the next step (a platform
+        // destroyed, a level unloaded): the group leaves the world at once and its compound
+        // is never looked at again, so its children need not come out one by one.
+        if (g.inWorld) {
+            world.removeCollisionObject(g.object.get());
+            g.inWorld = false;
+        }
+        g.dropped = true;
+    } else {
+        // Bullet moves the last child into the gap; the list mirrors it.
+        g.compound->removeChildShapeByIndex(static_cast<int>(i));
+        g.childrenDirty = true;
+    }
     g.children[i] = g.children.back();
     g.children.pop_back();
-    g.childrenDirty = true;
     if (!g.children.empty())
         return;
     if (g.inWorld)
@@ -80,6 +95,8 @@ void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {
 }
 
 void PhysicsWorldImpl::FinishGroup(StaticGroup& g) {
+    if (g.dropped)
+        return;
     if (g.childrenDirty) {
         g.compound->recalculateLocalAabb();
         g.childrenDirty = false;
