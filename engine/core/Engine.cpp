@@ -271,8 +271,8 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
     dst.layer = src.layer;
     dst.activeSelf = src.activeSelf;
     dst.activeInHierarchy = src.activeSelf && (!under || under->Owner().activeInHierarchy);
-    map.pairs.emplace_back(const_cast<SceneObject*>(&src), &dst);
-    map.pairs.emplace_back(src.transform.get(), dst.transform.get());
+    map.Add(const_cast<SceneObject*>(&src), &dst);
+    map.Add(src.transform.get(), dst.transform.get());
     dst.components.reserve(src.components.size());
     for (const auto& c : src.components) {
         if (c->destroyQueued) continue;
@@ -283,7 +283,7 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
         std::unique_ptr<Component> clone = c->cloner(*c);
         Component* raw = clone.get();
         dst.Attach(std::move(clone), c->cloner);
-        map.pairs.emplace_back(c.get(), raw);
+        map.Add(c.get(), raw);
         copies.push_back(raw);
     }
     dst.transform->children.reserve(src.transform->children.size());
@@ -293,12 +293,11 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-    // The pair and copy lists are kept between clones (a level clones dozens of platforms of
-    // a hundred objects and components each); a clone made from inside a clone's callbacks
-    // finds them taken and uses lists of its own.
+    // The map and the copy list are kept between clones (a level clones dozens of platforms
+    // of a hundred objects and components each); a clone made from inside a clone's
+    // callbacks finds them taken and uses its own.
     CloneMap map;
-    map.pairs.swap(clonePairs);
-    map.pairs.clear();
+    std::swap(map, cloneMap);
     std::vector<Component*> copies;
     copies.swap(cloneCopies);
     copies.clear();
@@ -308,9 +307,9 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
         root.transform->SetPositionAndRotation(original.transform->Position(),
                                                original.transform->Rotation());
     }
-    std::sort(map.pairs.begin(), map.pairs.end());
     for (Component* c : copies) c->RemapReferences(map);
-    clonePairs.swap(map.pairs);
+    map.Clear();
+    std::swap(map, cloneMap);
     cloneCopies.swap(copies);
     EndConstruction();
     return root;

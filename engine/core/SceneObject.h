@@ -133,7 +133,9 @@ private:
     uint32_t registryIndex = 0;  // position in the engine's object list
 };
 
-// Copies of source objects made by cloning, for `Component::RemapReferences`.
+// Copies of source objects made by cloning, for `Component::RemapReferences`. Kept by the
+// source's handle index (a slot names its source by serial), so filling and asking are
+// constant time whatever the size of the hierarchy.
 class CloneMap {
 public:
     // The copy of `source` if it lies in the cloned hierarchy, else `source` itself.
@@ -149,7 +151,16 @@ public:
 
 private:
     friend class Engine;
-    std::vector<std::pair<Object*, Object*>> pairs;  // sorted by source
+    struct Slot {
+        uint64_t serial = 0;
+        Object* copy = nullptr;
+    };
+    void Add(Object* source, Object* copy);
+    // Forgets every pair and keeps the storage for the next clone.
+    void Clear();
+
+    std::vector<Slot> slots;      // by the source's handle index
+    std::vector<uint32_t> used;   // the slots filled
 };
 
 }  // namespace engine
