@@ -8,6 +8,13 @@
 #include <algorithm>
 
 namespace engine::physics_detail {
+namespace {
+
+// Groups of at most this many children (by their parent's child count when the group is
+// made) have no bounds tree.
+constexpr int kGroupWithoutTree = 64;
+
+}  // namespace
 
 // ---- static groups ----
 
@@ -20,8 +27,12 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     g->parentSerial = parent.Serial();
     g->layer = layer;
     // Room for every child of the parent: the pieces of a platform join one after another.
+    // A group of a few dozen children goes without Bullet's bounds tree: contact tests then
+    // check each child's bounds in turn, about what walking the tree costs, and building the
+    // tree at every level load (a node and a descent per child) costs far more.
+    const int capacity = static_cast<int>(parent.ChildCount());
     g->compound = std::unique_ptr<btCompoundShape>(
-        new btCompoundShape(true, static_cast<int>(parent.ChildCount())));
+        new btCompoundShape(capacity > kGroupWithoutTree, capacity));
     g->children.reserve(parent.ChildCount());
     g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
     g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
