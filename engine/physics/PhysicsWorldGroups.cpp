@@ -19,9 +19,14 @@ constexpr int kGroupWithoutTree = 64;
 // ---- static groups ----
 
 StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
+    // The pieces of one parent come one after another: the last group found answers first.
+    if (lastGroup && lastGroup->parentSerial == parent.Serial() && lastGroup->layer == layer)
+        return *lastGroup;
     const std::pair<uint64_t, int> key(parent.Serial(), layer);
-    if (auto it = groupsByKey.find(key); it != groupsByKey.end())
+    if (auto it = groupsByKey.find(key); it != groupsByKey.end()) {
+        lastGroup = it->second;
         return *it->second;
+    }
     auto g = std::make_unique<StaticGroup>();
     g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
     g->parentSerial = parent.Serial();
@@ -46,6 +51,7 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     g->seenVersion = parent.WorldVersion();
     g->index = groups.size();
     StaticGroup& made = *g;
+    lastGroup = &made;
     groupsByKey.emplace(key, g.get());
     groups.push_back(std::move(g));
     return made;
@@ -79,6 +85,8 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
         world.removeCollisionObject(g.object.get());
     triggerContacts.Forget(g.object.get());
     groupsByKey.erase({g.parentSerial, g.layer});
+    if (lastGroup == &g)
+        lastGroup = nullptr;
     const size_t at = g.index;
     if (at + 1 != groups.size()) {
         groups[at] = std::move(groups.back());

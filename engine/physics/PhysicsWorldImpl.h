@@ -112,6 +112,7 @@ private:
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<std::unique_ptr<StaticGroup>> groups;
     std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
+    StaticGroup* lastGroup = nullptr;  // the group GroupFor gave last, while it exists
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;
     glm::vec3 gravity;
     std::vector<Ref<Component>> receivers;  // reused by trigger delivery

@@ -167,12 +167,21 @@ std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3
     ++lookups;
     const RevisionKey key{pointsRevision, scale};
     Entry* e = nullptr;
-    if (auto it = byRevision.find(key); it != byRevision.end()) {
-        e = it->second;
-    } else {
-        e = &Find(points, scale);
-        // Find may have swept: the memo is valid from here on.
-        byRevision.emplace(key, e);
+    for (const auto& [k, entry] : recent) {
+        if (entry && k == key) {
+            e = entry;
+            break;
+        }
+    }
+    if (!e) {
+        if (auto it = byRevision.find(key); it != byRevision.end()) {
+            e = it->second;
+        } else {
+            e = &Find(points, scale);
+            // Find may have swept: the memo is valid from here on.
+            byRevision.emplace(key, e);
+        }
+        recent[nextRecent++ % kRecent] = {key, e};
     }
     e->lastUse = lookups;
     return e->hull;
@@ -230,6 +239,7 @@ size_t ShapeLibrary::HullCount() const {
 void ShapeLibrary::SweepUnused() {
     buildsSinceSweep = 0;
     byRevision.clear();
+    recent.fill({});
     auto unused = [this](const std::unique_ptr<Entry>& e) {
         return e->hull.use_count() == 1 && lookups - e->lastUse > kKeepLookups;
     };

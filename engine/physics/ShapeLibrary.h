@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -79,6 +80,10 @@ private:
     std::unordered_map<uint64_t, std::vector<std::unique_ptr<Entry>>> hulls;
     // Entries already found for a revision and scale; cleared whenever entries are swept.
     std::unordered_map<RevisionKey, Entry*, RevisionHash> byRevision;
+    // The last few of them, asked before the map (a platform's pieces use two or three hulls).
+    static constexpr size_t kRecent = 4;
+    std::array<std::pair<RevisionKey, Entry*>, kRecent> recent{};
+    size_t nextRecent = 0;
     uint64_t lookups = 0;
     size_t buildsSinceSweep = 0;
 };
