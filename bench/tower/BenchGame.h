@@ -37,10 +37,21 @@ struct BenchGame {
     BenchGame(const BenchGame&) = delete;
     BenchGame& operator=(const BenchGame&) = delete;
 
-    // Reloads the scene and runs one frame: the set-ups (the tower), then the first fixed step.
+    // Reloads the scene and runs one frame: the set-ups (the tower), then the fixed steps that
+    // frame's time completes (none when the accumulated time falls short of a step).
     void Load() {
         engine->scenes.LoadSceneImmediately(SampleScene::name);
         engine->Frame(kFrame);
+    }
+    // Reloads the scene and runs frames up to the first fixed step after it, the one that
+    // takes the new colliders into the physics world: a frame of 1/60 s completes a step of
+    // 0.02 s only when enough time was left over from the frames before, so this is one
+    // frame or two.
+    void LoadThroughFirstStep() {
+        const uint64_t steps = engine->time.fixedStepCount;
+        Load();
+        while (engine->time.fixedStepCount == steps)
+            engine->Frame(kFrame);
     }
 };
 

@@ -36,7 +36,7 @@ constexpr uint64_t kLoadSeed = 1;
 size_t ObjectsPerLoad(int level) {
     Game game(level);
     game.engine->random.Seed(kLoadSeed);
-    game.Load();
+    game.LoadThroughFirstStep();
     return game.engine->ObjectCount() - game.contentObjects;
 }
 
@@ -53,7 +53,7 @@ std::set<engine::SceneObject*> Survivors(engine::Engine& engine) {
 void BM_LevelLoad(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));
     game.engine->random.Seed(kLoadSeed);
-    game.Load();
+    game.LoadThroughFirstStep();
     const std::set<engine::SceneObject*> kept = Survivors(*game.engine);
     // After a load: the copies it left behind go, and the next load starts from the same seed.
     auto tidy = [&] {
@@ -68,13 +68,13 @@ void BM_LevelLoad(benchmark::State& state) {
     // A few loads first: what the first load of an engine does once (pools growing, delayed
     // clean-ups of the previous level) is not the steady load measured here.
     for (int i = 0; i < 3; ++i) {
-        game.Load();
+        game.LoadThroughFirstStep();
         tidy();
     }
     const size_t objects = game.engine->ObjectCount();
     size_t changed = 0;
     for (auto _ : state) {
-        game.Load();
+        game.LoadThroughFirstStep();
         state.PauseTiming();
         tidy();
         changed += game.engine->ObjectCount() != objects;

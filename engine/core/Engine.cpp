@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <functional>
 
 namespace engine {
 namespace {
@@ -140,6 +139,8 @@ void Engine::BeginConstruction() { ++constructionDepth; }
 void Engine::EndConstruction() {
     assert(constructionDepth > 0);
     if (--constructionDepth > 0) return;
+    // The list goes back as `constructed`'s storage afterwards: a scene load builds a thousand
+    // objects, and a fresh list each time would grow (and free) a large block per load.
     std::vector<Ref<SceneObject>> built;
     built.swap(constructed);
     for (auto& ref : built) {
@@ -153,6 +154,11 @@ void Engine::EndConstruction() {
             SyncComponent(*o->components[i]);
             o = ref.Get();
         }
+    }
+    // A callback may have opened and closed a scope of its own meanwhile; its list is empty now.
+    if (constructed.empty() && constructionDepth == 0) {
+        built.clear();
+        constructed.swap(built);
     }
 }
 
@@ -259,40 +265,52 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, const glm::vec3& position
     return root;
 }
 
-SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-    CloneMap map;
-    std::vector<Component*> copies;
-    BeginConstruction();
-    std::function<SceneObject&(const SceneObject&, Transform*)> copy =
-        [&](const SceneObject& src, Transform* under) -> SceneObject& {
-        SceneObject& dst = SceneObject::Create(src.name, under, src.transform->CloneTransform());
-        dst.layer = src.layer;
-        dst.activeSelf = src.activeSelf;
-        dst.activeInHierarchy = src.activeSelf && (!under || under->Owner().activeInHierarchy);
-        map.pairs.emplace_back(const_cast<SceneObject*>(&src), &dst);
-        map.pairs.emplace_back(src.transform.get(), dst.transform.get());
-        for (const auto& c : src.components) {
-            if (c->destroyQueued) continue;
-            if (!c->cloner) {
-                Log::Errorf("Instantiate: a component of '{}' cannot be copied; skipped", src.name);
-                continue;
-            }
-            std::unique_ptr<Component> clone = c->cloner(*c);
-            Component* raw = clone.get();
-            dst.Attach(std::move(clone), c->cloner);
-            map.pairs.emplace_back(c.get(), raw);
-            copies.push_back(raw);
+SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, CloneMap& map,
+                                    std::vector<Component*>& copies) {
+    SceneObject& dst = SceneObject::Create(src.name, under, src.transform->CloneTransform());
+    dst.layer = src.layer;
+    dst.activeSelf = src.activeSelf;
+    dst.activeInHierarchy = src.activeSelf && (!under || under->Owner().activeInHierarchy);
+    map.Add(const_cast<SceneObject*>(&src), &dst);
+    map.Add(src.transform.get(), dst.transform.get());
+    dst.components.reserve(src.components.size());
+    for (const auto& c : src.components) {
+        if (c->destroyQueued) continue;
+        if (!c->cloner) {
+            Log::Errorf("Instantiate: a component of '{}' cannot be copied; skipped", src.name);
+            continue;
         }
-        for (Transform* child : src.transform->Children()) copy(child->Owner(), dst.transform.get());
-        return dst;
-    };
-    SceneObject& root = copy(original, parent);
+        std::unique_ptr<Component> clone = c->cloner(*c);
+        Component* raw = clone.get();
+        dst.Attach(std::move(clone), c->cloner);
+        map.Add(c.get(), raw);
+        copies.push_back(raw);
+    }
+    dst.transform->children.reserve(src.transform->children.size());
+    for (Transform* child : src.transform->Children())
+        CloneHierarchy(child->Owner(), dst.transform.get(), map, copies);
+    return dst;
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+    // The map and the copy list are kept between clones (a level clones dozens of platforms
+    // of a hundred objects and components each); a clone made from inside a clone's
+    // callbacks finds them taken and uses its own.
+    CloneMap map;
+    std::swap(map, cloneMap);
+    std::vector<Component*> copies;
+    copies.swap(cloneCopies);
+    copies.clear();
+    BeginConstruction();
+    SceneObject& root = CloneHierarchy(original, parent, map, copies);
     if (!parent) {
         root.transform->SetPositionAndRotation(original.transform->Position(),
                                                original.transform->Rotation());
     }
-    std::sort(map.pairs.begin(), map.pairs.end());
     for (Component* c : copies) c->RemapReferences(map);
+    map.Clear();
+    std::swap(map, cloneMap);
+    cloneCopies.swap(copies);
     EndConstruction();
     return root;
 }
@@ -367,8 +385,12 @@ void Engine::DestroyComponentNow(Component& c) {
 
 void Engine::DestroyNow(SceneObject& object) {
     Ref<SceneObject> ref(&object);
-    // Gather the hierarchy, pre-order.
+    // Gather the hierarchy, pre-order, into the list kept from the last destruction (a level
+    // is one hierarchy of a thousand objects); a destruction from inside a callback of this
+    // one finds it taken and gathers into a list of its own.
     std::vector<Ref<SceneObject>> hierarchy;
+    hierarchy.swap(destroyScratch);
+    hierarchy.clear();
     auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
         hierarchy.emplace_back(&o);
         for (Transform* child : o.transform->Children()) self(self, child->Owner());
@@ -400,9 +422,12 @@ void Engine::DestroyNow(SceneObject& object) {
             o = r.Get();
         }
     }
-    if (!ref) return;
-    object.transform->DetachFromParent();
-    FreeHierarchy(object);
+    if (ref) {
+        object.transform->DetachFromParent();
+        FreeHierarchy(object);
+    }
+    hierarchy.clear();
+    if (hierarchy.capacity() > destroyScratch.capacity()) destroyScratch.swap(hierarchy);
 }
 
 void Engine::FreeHierarchy(SceneObject& object) {

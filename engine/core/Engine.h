@@ -25,7 +25,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <memory>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -110,20 +110,23 @@ public:
     template <typename T>
     T& Service() {
         static_assert(std::is_base_of_v<EngineService, T>);
-        const std::type_index key(typeid(T));
-        for (auto& [type, service] : services) {
-            if (type == key) return static_cast<T&>(*service);
-        }
+        if (T* found = FindService<T>()) return *found;
         auto created = std::make_unique<T>(*this);
         T& ref = *created;
-        services.emplace_back(key, std::move(created));
+        services.push_back({&typeid(T), std::move(created)});
         return ref;
     }
     template <typename T>
     T* FindService() const {
-        const std::type_index key(typeid(T));
-        for (auto& [type, service] : services) {
-            if (type == key) return static_cast<T*>(service.get());
+        // Components ask for services at every enable (a level load, a thousand times): the
+        // type's own record is compared first, by address; comparing names (what type_info's
+        // == does for records of other libraries) only when no address matches.
+        const std::type_info& key = typeid(T);
+        for (const ServiceEntry& e : services) {
+            if (e.type == &key) return static_cast<T*>(e.service.get());
+        }
+        for (const ServiceEntry& e : services) {
+            if (*e.type == key) return static_cast<T*>(e.service.get());
         }
         return nullptr;
     }
@@ -146,6 +149,8 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void FreeHierarchy(SceneObject& object);
+    SceneObject& CloneHierarchy(const SceneObject& source, Transform* under, CloneMap& map,
+                                std::vector<Component*>& copies);
     void LoadScene(SceneManager::Entry& entry);
     void CompactRegistries();
 
@@ -162,8 +167,16 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<Ref<SceneObject>> constructed;  // created during the open construction scope
+    // Storage kept between calls so that loads do not grow and free the same large lists.
+    std::vector<Ref<SceneObject>> destroyScratch;                 // DestroyNow's hierarchy
+    CloneMap cloneMap;                                            // Instantiate's
+    std::vector<Component*> cloneCopies;                          // Instantiate's copies
     std::vector<EngineSystem*> systems;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services;
+    struct ServiceEntry {
+        const std::type_info* type;
+        std::unique_ptr<EngineService> service;
+    };
+    std::vector<ServiceEntry> services;
     int constructionDepth = 0;
     bool rendering = false;
     bool inFrame = false;

@@ -100,9 +100,21 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 }
 
 Object* CloneMap::Map(Object* source) const {
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), source,
-                               [](const auto& p, Object* s) { return p.first < s; });
-    return it != pairs.end() && it->first == source ? it->second : source;
+    const uint32_t i = source->HandleIndex();
+    if (i < slots.size() && slots[i].serial == source->Serial()) return slots[i].copy;
+    return source;
+}
+
+void CloneMap::Add(Object* source, Object* copy) {
+    const uint32_t i = source->HandleIndex();
+    if (i >= slots.size()) slots.resize(std::max<size_t>(i + 1, slots.size() * 2));
+    slots[i] = {source->Serial(), copy};
+    used.push_back(i);
+}
+
+void CloneMap::Clear() {
+    for (uint32_t i : used) slots[i] = {};
+    used.clear();
 }
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }

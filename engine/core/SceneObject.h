@@ -108,6 +108,9 @@ public:
     void MarkSurviveSceneLoads();
     bool SurvivesSceneLoads() const { return surviveSceneLoads; }
     bool IsBeingDestroyed() const { return destroyQueued; }
+    // Its destruction runs now (the OnDisable and OnDestroy calls of its hierarchy): it and
+    // everything below it are freed before anything else of the frame runs.
+    bool DestructionRunning() const { return dying; }
     // Descendant by path of names separated by '/', or null.
     SceneObject* FindChild(std::string_view path) const;
 
@@ -130,7 +133,9 @@ private:
     uint32_t registryIndex = 0;  // position in the engine's object list
 };
 
-// Copies of source objects made by cloning, for `Component::RemapReferences`.
+// Copies of source objects made by cloning, for `Component::RemapReferences`. Kept by the
+// source's handle index (a slot names its source by serial), so filling and asking are
+// constant time whatever the size of the hierarchy.
 class CloneMap {
 public:
     // The copy of `source` if it lies in the cloned hierarchy, else `source` itself.
@@ -146,7 +151,16 @@ public:
 
 private:
     friend class Engine;
-    std::vector<std::pair<Object*, Object*>> pairs;  // sorted by source
+    struct Slot {
+        uint64_t serial = 0;
+        Object* copy = nullptr;
+    };
+    void Add(Object* source, Object* copy);
+    // Forgets every pair and keeps the storage for the next clone.
+    void Clear();
+
+    std::vector<Slot> slots;      // by the source's handle index
+    std::vector<uint32_t> used;   // the slots filled
 };
 
 }  // namespace engine

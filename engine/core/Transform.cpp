@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
@@ -128,8 +127,14 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (worldDirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) *
-                          glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
+        // translate * rotate * scale, composed directly: the rotation's columns scaled, the
+        // position as the last column (two 4x4 products fewer per transform, and a level
+        // load computes a thousand).
+        glm::mat4 local = glm::mat4_cast(localRotation);
+        local[0] *= localScale.x;
+        local[1] *= localScale.y;
+        local[2] *= localScale.z;
+        local[3] = glm::vec4(localPosition, 1.0f);
         if (parent) {
             localToWorld = parent->LocalToWorld() * local;
             worldRotation = glm::normalize(parent->worldRotation * localRotation);

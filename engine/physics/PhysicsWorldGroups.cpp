@@ -8,18 +8,37 @@
 #include <algorithm>
 
 namespace engine::physics_detail {
+namespace {
+
+// Groups of at most this many children (by their parent's child count when the group is
+// made) have no bounds tree.
+constexpr int kGroupWithoutTree = 64;
+
+}  // namespace
 
 // ---- static groups ----
 
 StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
+    // The pieces of one parent come one after another: the last group found answers first.
+    if (lastGroup && lastGroup->parentSerial == parent.Serial() && lastGroup->layer == layer)
+        return *lastGroup;
     const std::pair<uint64_t, int> key(parent.Serial(), layer);
-    if (auto it = groupsByKey.find(key); it != groupsByKey.end())
+    if (auto it = groupsByKey.find(key); it != groupsByKey.end()) {
+        lastGroup = it->second;
         return *it->second;
+    }
     auto g = std::make_unique<StaticGroup>();
     g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
     g->parentSerial = parent.Serial();
     g->layer = layer;
-    g->compound = std::unique_ptr<btCompoundShape>(new btCompoundShape());
+    // Room for every child of the parent: the pieces of a platform join one after another.
+    // A group of a few dozen children goes without Bullet's bounds tree: contact tests then
+    // check each child's bounds in turn, about what walking the tree costs, and building the
+    // tree at every level load (a node and a descent per child) costs far more.
+    const int capacity = static_cast<int>(parent.ChildCount());
+    g->compound = std::unique_ptr<btCompoundShape>(
+        new btCompoundShape(capacity > kGroupWithoutTree, capacity));
+    g->children.reserve(parent.ChildCount());
     g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
     g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
     g->object->setCollisionShape(g->compound.get());
@@ -32,6 +51,7 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     g->seenVersion = parent.WorldVersion();
     g->index = groups.size();
     StaticGroup& made = *g;
+    lastGroup = &made;
     groupsByKey.emplace(key, g.get());
     groups.push_back(std::move(g));
     return made;
@@ -42,17 +62,31 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
     p.group = nullptr;
     const auto i = static_cast<size_t>(std::find(g.children.begin(), g.children.end(), &p) -
                                        g.children.begin());
-    // Bullet moves the last child into the gap; the list mirrors it.
-    g.compound->removeChildShapeByIndex(static_cast<int>(i));
+    const Transform* parent = g.parent.Get();
+    if (g.dropped || !parent || parent->Owner().DestructionRunning()) {
+        // The parent goes with everything below it before the next step (a platform
+        // destroyed, a level unloaded): the group leaves the world at once and its compound
+        // is never looked at again, so its children need not come out one by one.
+        if (g.inWorld) {
+            world.removeCollisionObject(g.object.get());
+            g.inWorld = false;
+        }
+        g.dropped = true;
+    } else {
+        // Bullet moves the last child into the gap; the list mirrors it.
+        g.compound->removeChildShapeByIndex(static_cast<int>(i));
+        g.childrenDirty = true;
+    }
     g.children[i] = g.children.back();
     g.children.pop_back();
-    g.childrenDirty = true;
     if (!g.children.empty())
         return;
     if (g.inWorld)
         world.removeCollisionObject(g.object.get());
     triggerContacts.Forget(g.object.get());
     groupsByKey.erase({g.parentSerial, g.layer});
+    if (lastGroup == &g)
+        lastGroup = nullptr;
     const size_t at = g.index;
     if (at + 1 != groups.size()) {
         groups[at] = std::move(groups.back());
@@ -80,6 +114,8 @@ void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {
 }
 
 void PhysicsWorldImpl::FinishGroup(StaticGroup& g) {
+    if (g.dropped)
+        return;
     if (g.childrenDirty) {
         g.compound->recalculateLocalAabb();
         g.childrenDirty = false;

@@ -89,7 +89,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 void PhysicsWorldImpl::Register(PhysicsWorld& owner, Collider& c) {
     if (c.proxy)
         return;
-    auto p = std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> p = SpareCollider();
     p->collider = &c;
     p->owner = &c.Owner();
     p->transform = &c.GetTransform();
@@ -114,11 +114,29 @@ void PhysicsWorldImpl::Unregister(Collider& c) {
     c.proxy = nullptr;
     c.world = nullptr;
     const size_t i = p->index;
+    std::unique_ptr<ColliderProxy> gone = std::move(colliders[i]);
     if (i + 1 != colliders.size()) {
         colliders[i] = std::move(colliders.back());
         colliders[i]->index = i;
     }
     colliders.pop_back();
+    // Its shape goes now (a hull nobody else holds may be swept); the collision object, out of
+    // the world, is given the next shape before it enters again.
+    gone->shape = ColliderShape();
+    spareColliders.push_back(std::move(gone));
+}
+
+std::unique_ptr<ColliderProxy> PhysicsWorldImpl::SpareCollider() {
+    if (spareColliders.empty())
+        return std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> p = std::move(spareColliders.back());
+    spareColliders.pop_back();
+    // A fresh record around the collision object of the last one (out of the world, its
+    // user pointer already this record).
+    std::unique_ptr<btCollisionObject> object = std::move(p->object);
+    *p = ColliderProxy();
+    p->object = std::move(object);
+    return p;
 }
 
 void PhysicsWorldImpl::Register(PhysicsWorld& owner, Rigidbody& rb) {

@@ -88,6 +88,8 @@ private:
     void FindTriggerPairs();
     void DeliverTriggerEnters(const std::vector<TriggerPair>& entered);
     int CheckedLayer(int layer, bool& reported, const SceneObject& owner, const char* what);
+    // A cleared collider record, from those left by unregistered colliders when there are.
+    std::unique_ptr<ColliderProxy> SpareCollider();
 
     // Declared in construction order; the Bullet world goes before what it uses.
     btDefaultCollisionConfiguration configuration;
@@ -104,9 +106,13 @@ private:
     std::vector<btCollisionObject*> candidates;  // reused by FindTriggerPairs
     uint64_t triggerStep = 0;
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    // Records of colliders that left, kept for the next ones: a level load unregisters and
+    // registers a thousand colliders.
+    std::vector<std::unique_ptr<ColliderProxy>> spareColliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<std::unique_ptr<StaticGroup>> groups;
     std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
+    StaticGroup* lastGroup = nullptr;  // the group GroupFor gave last, while it exists
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;
     glm::vec3 gravity;
     std::vector<Ref<Component>> receivers;  // reused by trigger delivery

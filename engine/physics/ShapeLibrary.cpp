@@ -134,22 +134,66 @@ ColliderShape ShapeLibrary::Build(const ColliderGeometry& g) {
             break;
         case ColliderGeometry::Kind::ConvexHull:
             if (g.points)
-                shape.hull = Hull(*g.points, g.scale);
+                shape.hull = g.pointsRevision != 0 ? Hull(*g.points, g.pointsRevision, g.scale)
+                                                   : Hull(*g.points, g.scale);
             break;
     }
     return shape;
 }
 
+bool ShapeLibrary::RevisionKey::operator==(const RevisionKey& other) const {
+    return revision == other.revision && std::memcmp(&scale, &other.scale, sizeof scale) == 0;
+}
+
+size_t ShapeLibrary::RevisionHash::operator()(const RevisionKey& k) const {
+    uint64_t h = (k.revision ^ 1469598103934665603ull) * 1099511628211ull;
+    h = (h ^ Bits(k.scale.x)) * 1099511628211ull;
+    h = (h ^ Bits(k.scale.y)) * 1099511628211ull;
+    h = (h ^ Bits(k.scale.z)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
 std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3>& points,
                                                      const glm::vec3& scale) {
     ++lookups;
-    const uint64_t key = HashScaled(points, scale);
-    std::vector<Entry>& bucket = hulls[key];
-    for (Entry& e : bucket) {
-        if (SameScaled(e.scaledPoints, points, scale)) {
-            e.lastUse = lookups;
-            return e.hull;
+    Entry& e = Find(points, scale);
+    e.lastUse = lookups;
+    return e.hull;
+}
+
+std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3>& points,
+                                                     uint64_t pointsRevision,
+                                                     const glm::vec3& scale) {
+    ++lookups;
+    const RevisionKey key{pointsRevision, scale};
+    Entry* e = nullptr;
+    for (const auto& [k, entry] : recent) {
+        if (entry && k == key) {
+            e = entry;
+            break;
         }
+    }
+    if (!e) {
+        if (auto it = byRevision.find(key); it != byRevision.end()) {
+            e = it->second;
+        } else {
+            e = &Find(points, scale);
+            // Find may have swept: the memo is valid from here on.
+            byRevision.emplace(key, e);
+        }
+        recent[nextRecent++ % kRecent] = {key, e};
+    }
+    e->lastUse = lookups;
+    return e->hull;
+}
+
+ShapeLibrary::Entry& ShapeLibrary::Find(const std::vector<glm::vec3>& points,
+                                        const glm::vec3& scale) {
+    const uint64_t key = HashScaled(points, scale);
+    std::vector<std::unique_ptr<Entry>>& bucket = hulls[key];
+    for (auto& e : bucket) {
+        if (SameScaled(e->scaledPoints, points, scale))
+            return *e;
     }
 
     std::vector<glm::vec3> scaled(points.size());
@@ -177,10 +221,12 @@ std::shared_ptr<const HullShapes> ShapeLibrary::Hull(const std::vector<glm::vec3
         }
     }
 
-    bucket.push_back({std::move(scaled), made, lookups});
+    // Swept before the new entry joins, so the one returned is never among those swept.
     if (++buildsSinceSweep >= kBuildsPerSweep)
         SweepUnused();
-    return made;
+    std::vector<std::unique_ptr<Entry>>& home = hulls[key];
+    home.push_back(std::make_unique<Entry>(Entry{std::move(scaled), made, lookups}));
+    return *home.back();
 }
 
 size_t ShapeLibrary::HullCount() const {
@@ -192,8 +238,10 @@ size_t ShapeLibrary::HullCount() const {
 
 void ShapeLibrary::SweepUnused() {
     buildsSinceSweep = 0;
-    auto unused = [this](const Entry& e) {
-        return e.hull.use_count() == 1 && lookups - e.lastUse > kKeepLookups;
+    byRevision.clear();
+    recent.fill({});
+    auto unused = [this](const std::unique_ptr<Entry>& e) {
+        return e->hull.use_count() == 1 && lookups - e->lastUse > kKeepLookups;
     };
     for (auto it = hulls.begin(); it != hulls.end();) {
         auto& bucket = it->second;

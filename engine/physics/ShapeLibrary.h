@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -47,6 +48,11 @@ public:
     // The hull of `points` scaled per axis by `scale`, shared while anyone holds it.
     std::shared_ptr<const HullShapes> Hull(const std::vector<glm::vec3>& points,
                                            const glm::vec3& scale);
+    // The same for points that carry a revision (a mesh collider's: it names one unchanging
+    // point list). Once a revision and scale were looked up, the next lookup skips hashing
+    // and comparing the points: a level load asks for the same few hulls hundreds of times.
+    std::shared_ptr<const HullShapes> Hull(const std::vector<glm::vec3>& points,
+                                           uint64_t pointsRevision, const glm::vec3& scale);
     // Hulls held by the library, in use or kept for reuse.
     size_t HullCount() const;
 
@@ -58,9 +64,26 @@ private:
         std::shared_ptr<const HullShapes> hull;
         uint64_t lastUse = 0;  // lookups counts
     };
+    // Scales compare bit for bit, as the point hash does (a NaN equals itself).
+    struct RevisionKey {
+        uint64_t revision;
+        glm::vec3 scale;
+        bool operator==(const RevisionKey& other) const;
+    };
+    struct RevisionHash {
+        size_t operator()(const RevisionKey& k) const;
+    };
+    Entry& Find(const std::vector<glm::vec3>& points, const glm::vec3& scale);
     void SweepUnused();
 
-    std::unordered_map<uint64_t, std::vector<Entry>> hulls;  // by hash of the scaled points
+    // By hash of the scaled points; entries stay where they are until swept.
+    std::unordered_map<uint64_t, std::vector<std::unique_ptr<Entry>>> hulls;
+    // Entries already found for a revision and scale; cleared whenever entries are swept.
+    std::unordered_map<RevisionKey, Entry*, RevisionHash> byRevision;
+    // The last few of them, asked before the map (a platform's pieces use two or three hulls).
+    static constexpr size_t kRecent = 4;
+    std::array<std::pair<RevisionKey, Entry*>, kRecent> recent{};
+    size_t nextRecent = 0;
     uint64_t lookups = 0;
     size_t buildsSinceSweep = 0;
 };

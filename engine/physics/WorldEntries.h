@@ -131,6 +131,9 @@ struct StaticGroup : WorldEntry {
     glm::vec3 scale{1};
     bool boundsDirty = true;    // the broadphase bounds must be refreshed
     bool childrenDirty = true;  // the compound's own bounds must be recomputed first
+    // Out of the world for good: its parent is being destroyed, the compound no longer
+    // mirrors `children`, and the group goes when its last collider leaves.
+    bool dropped = false;
 };
 
 }  // namespace engine::physics_detail

@@ -10,6 +10,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine::physics_detail {
 
@@ -17,12 +19,28 @@ namespace engine::physics_detail {
 // rebuilds shapes every step nor splits pieces that share one hull.
 constexpr int kScaleBits = 17;
 
-inline float RoundScale(float s) {
+// The reference rounding: `s` to kScaleBits significant bits, halves away from zero.
+inline float RoundScaleReference(float s) {
     if (s == 0 || !std::isfinite(s))
         return s;
     int exponent = 0;
     const float mantissa = std::frexp(s, &exponent);
     return std::ldexp(std::round(std::ldexp(mantissa, kScaleBits)), exponent - kScaleBits);
+}
+
+// The same on the bits of a normal float (every collider's frame at every load rounds three
+// scales): adding half of the last kept bit and clearing the dropped ones rounds the
+// magnitude half up, and a carry out of the mantissa steps the exponent, as the reference.
+inline float RoundScale(float s) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &s, sizeof bits);
+    const uint32_t exponent = bits & 0x7f800000u;
+    if (exponent == 0 || exponent == 0x7f800000u)
+        return RoundScaleReference(s);  // zero, subnormal, infinite or NaN
+    constexpr uint32_t kDropped = 24 - kScaleBits;  // of 24 significant bits
+    bits = (bits + (1u << (kDropped - 1))) & ~((1u << kDropped) - 1u);
+    std::memcpy(&s, &bits, sizeof s);
+    return s;
 }
 
 inline bool Finite(const glm::vec3& v) {

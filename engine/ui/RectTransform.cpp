@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/ComponentCast.h"
+
 #include <vector>
 
 namespace engine {
@@ -12,12 +14,12 @@ SceneObject& CreateUiObject(std::string name, Transform* parent) {
 }
 
 glm::vec2 RectTransform::ParentSize() const {
-    auto* p = dynamic_cast<const RectTransform*>(Parent());
+    const RectTransform* p = ComponentCast<RectTransform>(Parent());
     return p ? p->Size() : glm::vec2(0.0f);
 }
 
 glm::vec2 RectTransform::ParentPivot() const {
-    auto* p = dynamic_cast<const RectTransform*>(Parent());
+    const RectTransform* p = ComponentCast<RectTransform>(Parent());
     return p ? p->pivot : glm::vec2(0.5f);
 }
 
@@ -63,7 +65,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
 namespace {
 void CollectRects(Transform& t, std::vector<RectTransform*>& out) {
     for (Transform* c : t.Children()) {
-        if (auto* r = dynamic_cast<RectTransform*>(c))
+        if (auto* r = ComponentCast<RectTransform>(c))
             out.push_back(r);
         CollectRects(*c, out);
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
@@ -14,7 +15,7 @@ namespace engine {
 namespace {
 
 void RefreshPending(Transform& t) {
-    if (auto* r = dynamic_cast<RectTransform*>(&t))
+    if (auto* r = ComponentCast<RectTransform>(&t))
         r->RefreshLayout();
     for (Transform* c : t.Children())
         RefreshPending(*c);

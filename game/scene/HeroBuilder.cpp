@@ -109,13 +109,11 @@ std::shared_ptr<const engine::AudioClip> PackagedClip(const char* file) {
 
 template <typename T>
 bool BuiltInThisScene() {
+    // What survives scene loads came with an earlier scene, hierarchy and all (the content's
+    // templates among it); only the roots of this scene are searched.
     for (engine::SceneObject* root : engine::Engine::Current().RootObjects()) {
-        std::vector<T*> found;
-        root->GetComponentsInChildren<T>(found, true);
-        for (T* t : found) {
-            if (!t->Owner().SurvivesSceneLoads())
-                return true;
-        }
+        if (!root->SurvivesSceneLoads() && root->GetComponentInChildren<T>(true))
+            return true;
     }
     return false;
 }

@@ -356,6 +356,24 @@ TEST_F(LifecycleTest, CloningALiveInactiveTemplateCopiesComponentsAndRemapsInner
     EXPECT_EQ(copy.FindChild("part")->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
 }
 
+TEST_F(LifecycleTest, ACloneMapsOnlyWhatItCopied) {
+    // The engine keeps its clone map between clones: what one clone copied must not answer
+    // for the next.
+    auto& first = SceneObject::Create("first");
+    auto& part = SceneObject::Create("part", &first.GetTransform());
+    first.AddComponent<Holder>().part = &part;
+    first.SetActive(false);
+    auto& second = SceneObject::Create("second");
+    second.AddComponent<Holder>().outside = &part;  // outside the second template
+    second.SetActive(false);
+
+    auto& firstCopy = h.Engine().Instantiate(first);
+    auto& secondCopy = h.Engine().Instantiate(second);
+    EXPECT_EQ(firstCopy.GetComponent<Holder>()->part.Get(), firstCopy.FindChild("part"));
+    EXPECT_EQ(secondCopy.GetComponent<Holder>()->outside.Get(), &part)
+        << "the first clone's copy of the part is not the second clone's business";
+}
+
 TEST(EngineShutdown, DisablesThenDestroysEveryObject) {
     calls.clear();
     {

@@ -85,4 +85,47 @@ TEST(ShapeLibraryTest, UnusedHullsGoOnceOthersHaveLongBeenAskedFor) {
     EXPECT_EQ(library.Hull(ring, {1, 1, 1}), held) << "the held one stays";
 }
 
+// Lookups by a mesh collider's points revision against lookups by the points alone.
+struct RevisionCase {
+    const char* name;
+    uint64_t secondRevision;  // 0: a lookup by the points alone
+    glm::vec3 secondScale;
+    bool same;
+};
+
+TEST(ShapeLibraryTest, ARevisionNamesItsPointsAtEachScale) {
+    const Points ring = testing_support::RingSectorPoints();
+    const std::vector<RevisionCase> cases = {
+        {"SameRevisionAndScale", 7, {1, 1, 1}, true},
+        {"SameRevisionOtherScale", 7, {1, 2, 1}, false},
+        {"OtherRevisionOfEqualPoints", 8, {1, 1, 1}, true},
+        {"ThePointsAlone", 0, {1, 1, 1}, true},
+    };
+    for (const RevisionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeLibrary library;
+        auto first = library.Hull(ring, 7, {1, 1, 1});
+        auto second = c.secondRevision ? library.Hull(ring, c.secondRevision, c.secondScale)
+                                       : library.Hull(ring, c.secondScale);
+        EXPECT_EQ(first == second, c.same);
+        EXPECT_EQ(library.HullCount(), c.same ? 1u : 2u);
+    }
+}
+
+TEST(ShapeLibraryTest, ARevisionLookupAfterItsHullWasSweptBuildsItAgain) {
+    const Points ring = testing_support::RingSectorPoints();
+    ShapeLibrary library;
+    library.Hull(ring, 7, {3, 1, 3});  // nobody holds it
+    for (uint64_t i = 0; i <= ShapeLibrary::kKeepLookups; ++i)
+        library.Hull(ring, 8, {1, 1, 1});
+    std::vector<std::shared_ptr<const HullShapes>> fresh;
+    for (int i = 0; i < 64; ++i)
+        fresh.push_back(library.Hull(ring, {1, 1.0f + 0.01f * static_cast<float>(i + 1), 1}));
+    ASSERT_EQ(library.HullCount(), 1u + fresh.size()) << "the unused hull is gone";
+    // The remembered lookup must not lead to the swept entry.
+    auto again = library.Hull(ring, 7, {3, 1, 3});
+    ASSERT_TRUE(again && again->collision);
+    EXPECT_EQ(library.HullCount(), 2u + fresh.size());
+}
+
 }  // namespace

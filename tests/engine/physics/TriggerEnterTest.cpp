@@ -351,6 +351,31 @@ INSTANTIATE_TEST_SUITE_P(
                        h.RunFrames(3, kStep);
                    },
                    {"ball->old3", "ball->new0"}},
+        // A destroyed platform's group leaves the world whole; the platform beside it stays.
+        ChangeCase{"OneOfTwoPlatformsDestroyed",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       SceneObject& gone = Platform("a", {0});
+                       SceneObject& kept = Platform("b", {90, 0});
+                       h.RunFrames(3, kStep);
+                       h.Engine().Destroy(gone);
+                       h.RunFrames(3, kStep);
+                       MakePiece("added", &kept.GetTransform());
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->a0", "ball->b1", "ball->added"}},
+        // Queued for destruction is not yet being destroyed: a piece taken away meanwhile
+        // leaves its group as usual.
+        ChangeCase{"PieceDeactivatedWhileItsPlatformWaitsForDestruction",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       SceneObject& old = Platform("old", {90, 0, 180});
+                       h.RunFrames(3, kStep);
+                       h.Engine().Destroy(old);
+                       old.FindChild("old0")->SetActive(false);
+                       h.RunFrames(1, kStep);
+                       Platform("new", {0});
+                       h.RunFrames(3, kStep);
+                   },
+                   {"ball->old1", "ball->new0"}},
         ChangeCase{"PieceAddedUnderTheBall",
                    [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
                        SceneObject& platform = Platform("decoy", {90, 180});
