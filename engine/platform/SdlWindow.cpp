@@ -1,6 +1,7 @@
 #include "engine/platform/SdlWindow.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SoftwareRasterizer.h"
 #include "engine/render/GraphicsContext.h"
 
 #include <GLES3/gl3.h>
@@ -77,6 +78,8 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Before SDL loads the GL driver, which reads it when it starts.
+    SoftwareRasterizer::ChooseThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     }

@@ -80,6 +80,7 @@ public:
 
     // Settings of the whole scene.
     glm::vec3 ambientLight{0.45f, 0.45f, 0.5f};
+    // Linear fog by the distance from the camera, taken at each vertex and interpolated.
     bool fog = false;
     glm::vec3 fogColor{0.6f, 0.7f, 0.8f};
     float fogStart = 20.0f;  // world units from the camera

@@ -9,6 +9,13 @@
 namespace engine::shaders {
 
 // Instanced lit meshes. Per instance: the model matrix (attributes 3 to 6).
+//
+// The fragment stage has no branches on purpose: a software rasteriser (llvmpipe) runs both
+// sides of every branch for every pixel, masking the results, so an `if (uRim > 0.0)` saved
+// nothing for a material without a rim and cost its bookkeeping on top. The rim and the fog are
+// always computed and weighted by their uniforms (0 leaves the colour exactly as it was). The
+// fog is linear in the eye distance and is computed per vertex; the vector to the eye is
+// linear across a triangle, so interpolating it is exact.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -19,9 +26,12 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;  // start, end, on
 out vec3 vNormal;
 out vec2 vUv;
-out vec3 vWorld;
+out vec3 vToEye;
+out float vFog;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -32,7 +42,9 @@ void main() {
     float handedness = dot(cross(m[0], m[1]), m[2]) < 0.0 ? -1.0 : 1.0;
     vNormal = cofactor * aNormal * handedness;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vWorld = world.xyz;
+    vToEye = uCameraPosition - world.xyz;
+    // The share of the fog colour: 0 before uFog.x, 1 beyond uFog.y (world units), 0 when off.
+    vFog = uFog.z * clamp((length(vToEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -41,7 +53,8 @@ const char* const kMeshFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
-in vec3 vWorld;
+in vec3 vToEye;
+in float vFog;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -49,31 +62,24 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uLit;
-uniform vec3 uCameraPosition;
-uniform vec3 uFog;  // start, end, on
 uniform vec3 uFogColor;
 uniform float uRim;  // 0..1, the strength of the silhouette rim
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    n = gl_FrontFacing ? n : -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
     vec3 rgb = base.rgb * light + uEmission;
-    if (uRim > 0.0) {
-        // Where the surface turns away from the eye, ink it in the opposite of its own
-        // brightness: light surfaces get a dark rim, dark ones a light rim.
-        float edge = 1.0 - abs(dot(n, normalize(uCameraPosition - vWorld)));
-        float k = uRim * smoothstep(0.5, 0.85, edge);
-        float brightness = dot(base.rgb, vec3(0.2126, 0.7152, 0.0722));
-        vec3 ink = brightness > 0.55 ? vec3(0.09, 0.10, 0.19) : vec3(1.0, 0.95, 0.82);
-        rgb = mix(rgb, ink, k);
-    }
-    if (uFog.z > 0.5) {
-        float d = distance(vWorld, uCameraPosition);
-        rgb = mix(rgb, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
-    }
+    // Where the surface turns away from the eye, ink it in the opposite of its own
+    // brightness: light surfaces get a dark rim, dark ones a light rim.
+    float edge = 1.0 - abs(dot(n, vToEye)) * inversesqrt(dot(vToEye, vToEye));
+    float k = uRim * smoothstep(0.5, 0.85, edge);
+    float brightness = dot(base.rgb, vec3(0.2126, 0.7152, 0.0722));
+    vec3 ink = brightness > 0.55 ? vec3(0.09, 0.10, 0.19) : vec3(1.0, 0.95, 0.82);
+    rgb = mix(rgb, ink, k);
+    rgb = mix(rgb, uFogColor, vFog);
     fragColor = vec4(rgb, base.a);
 }
 )";

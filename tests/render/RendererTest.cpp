@@ -1,7 +1,12 @@
 // The renderer in a real GL ES context: instanced batches as single draw calls, shared
-// materials, render-to-texture, and GPU copies that survive a new context.
+// materials, render-to-texture, the mesh shader's rim and fog, and GPU copies that survive a new
+// context.
 
 #include "GlFixture.h"
+
+#include <glm/gtx/string_cast.hpp>
+
+#include <cmath>
 
 using namespace engine;
 using render_test::GlFixture;
@@ -126,6 +131,57 @@ TEST_F(RendererTest, ParticlesDrawAsOneInstancedCallPerSystem) {
     EXPECT_EQ(renderer->LastFrame().particles, 50u);
     glm::ivec2 c = PixelOf({0, 0, 0});
     EXPECT_GT(p.At(c.x, c.y).r, 0.5f) << "additive sparks light the middle";
+}
+
+// The mesh shader's rim and fog, on an unlit sphere seen straight on: where the surface faces the
+// eye it keeps its colour, near the silhouette a rim inks it (dark on a light surface, light on a
+// dark one) by its strength, and fog blends towards the fog colour by the eye distance.
+TEST_F(RendererTest, TheRimInksSilhouettesAndTheFogFadesDistance) {
+    const glm::vec3 light{0.9f, 0.9f, 0.9f}, dark{0.2f, 0.2f, 0.4f};
+    const glm::vec3 darkInk{0.09f, 0.10f, 0.19f}, lightInk{1.0f, 0.95f, 0.82f};
+    const glm::vec3 fogColor{0, 1, 0};
+    struct Case {
+        const char* name;
+        glm::vec3 color;
+        float rim;
+        bool fog;
+        float fogStart, fogEnd;  // world units; the sphere's front is 8 from the eye
+        glm::vec3 facing;        // where the surface faces the eye
+        glm::vec3 edge;          // near the silhouette
+    } cases[] = {
+        {"no rim, no fog", light, 0, false, 0, 0, light, light},
+        {"a full rim on a light surface", light, 1, false, 0, 0, light, darkInk},
+        {"a full rim on a dark surface", dark, 1, false, 0, 0, dark, lightInk},
+        {"half a rim", light, 0.5f, false, 0, 0, light, (light + darkInk) * 0.5f},
+        {"fog ends before the sphere", light, 0, true, 0, 4, fogColor, fogColor},
+        // The point near the silhouette is 9.64 units from the eye: (9.64 - 2) / 12 into the fog.
+        {"the sphere halfway into the fog", light, 0, true, 2, 14, glm::mix(light, fogColor, 0.5f),
+         glm::mix(light, fogColor, 0.637f)},
+        {"the fog starts behind the sphere", light, 0, true, 20, 30, light, light},
+    };
+    auto material = std::make_shared<Material>("ball", glm::vec4(1));
+    material->lit = false;
+    auto& ball = SceneObject::Create("ball");
+    ball.AddComponent<MeshRenderer>(MeshFactory::Icosphere(2, 4), material);
+    // The front (facing the eye at z = -10) and a point 74 degrees round, where the surface
+    // turns away from the eye (the silhouette is at 78).
+    const glm::ivec2 front = PixelOf({0, 0, -2});
+    const float turned = glm::radians(74.0f);
+    const glm::ivec2 edge = PixelOf({2 * std::sin(turned), 0, -2 * std::cos(turned)});
+    RenderScene& scene = RenderScene::Current();
+    for (const Case& c : cases) {
+        material->color = glm::vec4(c.color, 1);
+        material->rim = c.rim;
+        scene.fog = c.fog;
+        scene.fogColor = fogColor;
+        scene.fogStart = c.fogStart;
+        scene.fogEnd = c.fogEnd;
+        Pixels p = Frame();
+        EXPECT_TRUE(Near(p.At(front.x, front.y), c.facing, 0.05f))
+            << c.name << ": facing the eye " << glm::to_string(p.At(front.x, front.y));
+        EXPECT_TRUE(Near(p.At(edge.x, edge.y), c.edge, 0.05f))
+            << c.name << ": near the silhouette " << glm::to_string(p.At(edge.x, edge.y));
+    }
 }
 
 TEST_F(RendererTest, MeshesAndTexturesComeBackAfterTheContextIsReplaced) {

@@ -1,0 +1,141 @@
+// The software rasteriser's thread count: one more than the usable cores, the user's setting
+// kept, and the driver really starting that many threads when the window makes its context.
+
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/SoftwareRasterizer.h"
+#include "tests/support/NoGlContext.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using namespace engine;
+
+namespace {
+
+// Restores an environment variable as it was when the guard was made.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char* name) : name(name) {
+        if (const char* v = std::getenv(name))
+            saved = v;
+    }
+    ~EnvironmentGuard() {
+        if (saved) {
+            setenv(name, saved->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// Restores the process's CPU affinity as it was when the guard was made.
+class AffinityGuard {
+public:
+    AffinityGuard() { sched_getaffinity(0, sizeof(saved), &saved); }
+    ~AffinityGuard() { sched_setaffinity(0, sizeof(saved), &saved); }
+    const cpu_set_t& Saved() const { return saved; }
+
+private:
+    cpu_set_t saved;
+};
+
+// Threads of this process whose name starts with `prefix` (the driver names its workers).
+int ThreadsNamed(std::string_view prefix) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind(prefix, 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+TEST(SoftwareRasterizer, AsksForOneThreadMoreThanTheUsableCores) {
+    struct Case {
+        int cores;
+        int threads;
+        const char* why;
+    } cases[] = {
+        {0, 0, "no count known: the driver's choice"},
+        {1, 0, "one core: the driver draws on the calling thread"},
+        {2, 3, "the small machine whose frames doubled with two threads"},
+        {3, 4, ""},
+        {15, 16, "a whole machine"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SoftwareRasterizer::ThreadsFor(c.cores), c.threads) << c.cores << ": " << c.why;
+    }
+}
+
+TEST(SoftwareRasterizer, KeepsTheUsersSetting) {
+    EnvironmentGuard env("LP_NUM_THREADS");
+    setenv("LP_NUM_THREADS", "7", 1);
+    SoftwareRasterizer::ChooseThreads();
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+}
+
+TEST(SoftwareRasterizer, CountsTheAffinityMaskNotTheMachine) {
+    AffinityGuard affinity;
+    int first = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu) {
+        if (CPU_ISSET(cpu, &affinity.Saved()))
+            first = cpu;
+    }
+    ASSERT_GE(first, 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(SoftwareRasterizer::UsableCores(), 1);
+}
+
+// The driver reads the setting when the window makes its context: on two cores it starts three
+// rasteriser threads, not the two it would choose itself.
+TEST(SoftwareRasterizer, TheDriverStartsTheChosenThreads) {
+    AffinityGuard affinity;
+    EnvironmentGuard env("LP_NUM_THREADS");
+    EnvironmentGuard driver("SDL_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    unsetenv("LP_NUM_THREADS");
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &affinity.Saved()))
+            CPU_SET(cpu, &two);
+    }
+    if (CPU_COUNT(&two) < 2)
+        GTEST_SKIP() << "this process may run on one core only";
+    ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+
+    SdlWindow window;
+    WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    std::string why;
+    if (!window.Open(options, std::nullopt, true, &why))
+        NO_GL_CONTEXT_SKIP_OR_FAIL(why);
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const int threads = ThreadsNamed("llvmpipe-");
+    window.Close();
+    if (renderer.find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "not the software rasteriser: " << renderer;
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "3");
+    EXPECT_EQ(threads, 3);
+}
+
+}  // namespace
