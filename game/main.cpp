@@ -285,12 +285,19 @@ engine::WindowOptions WindowOptionsOf(const Options& options) {
     return window;
 }
 
-// The autoplay player's report: one line per level, written at once so a watcher sees progress.
+// The autoplay player's report: one line per level, and one per skin it buys, each written at
+// once so a watcher sees progress.
 autoplay::AutoPlayer::Report PrintLevelLines() {
     return [](const autoplay::LevelResult& result) {
         std::printf("%s\n", autoplay::Describe(result).c_str());
         std::fflush(stdout);
     };
+}
+void PrintPurchaseLines(autoplay::AutoPlayer& player) {
+    player.SetPurchaseReport([](const autoplay::Purchase& purchase) {
+        std::printf("%s\n", autoplay::Describe(purchase).c_str());
+        std::fflush(stdout);
+    });
 }
 
 // The closing line of an autoplay run; exit code 1 when the player gave a level up.
@@ -319,8 +326,10 @@ int RunInWindow(engine::Engine& engine, const Options& options, uint64_t seed,
         window.recorder = recorder.get();
     }
     std::unique_ptr<autoplay::AutoPlayer> player;
-    if (options.autoplay)
+    if (options.autoplay) {
         player = std::make_unique<autoplay::AutoPlayer>(engine, options.player, PrintLevelLines());
+        PrintPurchaseLines(*player);
+    }
     engine.scenes.LoadSceneImmediately(SampleScene::name);
     int code = engine::RunWindowed(engine, window, opened);
     if (player && code == 0) code = SummariseAutoplay(*player);
@@ -340,6 +349,7 @@ int RunAutoplayHeadless(engine::Engine& engine, engine::HeadlessRunner& runner,
     InstallNativeLayer(engine, options, false);
     ApplyLevelFlag(options);
     autoplay::AutoPlayer player(engine, options.player, PrintLevelLines());
+    PrintPurchaseLines(player);
     engine.scenes.LoadSceneImmediately(SampleScene::name);
     const double frameDt = options.frameDt.value_or(kDefaultFrameDt);
     const uint64_t limit = options.frames.value_or(engine::kMaxRunFrames);

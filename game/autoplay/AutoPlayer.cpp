@@ -90,6 +90,10 @@ std::string Describe(const LevelResult& r) {
         r.failures, r.revivals);
 }
 
+std::string Describe(const Purchase& p) {
+    return fmt::format("bought skin {} for {} coins, coins {}", p.skin, p.price, p.coins);
+}
+
 AutoPlayer::AutoPlayer(engine::Engine& e, AutoPlayerSettings s, Report r)
     : engine(e), settings(s), report(std::move(r)), seen(kSeenFrames) {
     engine.Service<engine::InputSystem>().SetSource(
@@ -264,7 +268,20 @@ bool AutoPlayer::HandleInterfaces(engine::InputSystem& input, Player& hero, doub
     return settings.shop ? Shop(input, hero, now) : Tap(input, "HideShop");
 }
 
+void AutoPlayer::ReportPurchase(const Player& hero) {
+    if (attempt.buying < 0)
+        return;
+    if (engine::Prefs::GetInt(StoreKeys::Purchased(attempt.buying), StoreKeys::defaultValue) == 1) {
+        if (purchaseReport)
+            purchaseReport(Purchase{attempt.buying, attempt.buyingPrice, hero.coins});
+        attempt.buying = -1;
+    } else if (attempt.shopDone) {
+        attempt.buying = -1;  // the shop refused it and is closed
+    }
+}
+
 bool AutoPlayer::Shop(engine::InputSystem& input, Player& hero, double now) {
+    ReportPurchase(hero);
     const MainCilinder* tower = MainCilinder::instance.Get();
     if (attempt.shopDone || !tower || tower->menuHidden)
         return false;  // shopping happens on the start menu only
@@ -300,8 +317,11 @@ bool AutoPlayer::Shop(engine::InputSystem& input, Player& hero, double now) {
                 attempt.shopStep = 1;
             return true;
         case 1:
-            if (skin >= 0 && hero.coins >= price)
-                Tap(input, fmt::format("SkinButtonCoins{}", skin).c_str());
+            if (skin >= 0 && hero.coins >= price &&
+                Tap(input, fmt::format("SkinButtonCoins{}", skin).c_str())) {
+                attempt.buying = skin;
+                attempt.buyingPrice = price;
+            }
             attempt.shopStep = 2;
             return true;
         default:

@@ -71,9 +71,20 @@ std::string Describe(const LevelResult& result);
 // "completed", "failed (trap)", "failed (unit)", "failed (timer)".
 const char* OutcomeText(Outcome outcome);
 
+// A skin the player bought in the shop: its index, what it cost and the coins left.
+struct Purchase {
+    int skin = 0;
+    int32_t price = 0;
+    int32_t coins = 0;
+};
+
+// "bought skin 3 for 80 coins, coins 12"
+std::string Describe(const Purchase& purchase);
+
 class AutoPlayer {
 public:
     using Report = std::function<void(const LevelResult&)>;
+    using PurchaseReport = std::function<void(const Purchase&)>;
 
     // Feeds `engine`'s input from now on, until destroyed. `report` receives each level's result.
     AutoPlayer(engine::Engine& engine, AutoPlayerSettings settings, Report report);
@@ -85,6 +96,8 @@ public:
     bool Done() const { return done; }
     const std::vector<LevelResult>& Results() const { return results; }
     const AutoPlayerSettings& Settings() const { return settings; }
+    // Receives each purchase the frame after the shop took it (none unless shopping is on).
+    void SetPurchaseReport(PurchaseReport r) { purchaseReport = std::move(r); }
 
     // One input step: look, decide, push pointer events. Public for the benchmark.
     void Act(engine::InputSystem& input);
@@ -107,6 +120,9 @@ private:
         double nextShopStep = 0.0;
         int coinsVideos = 0;
         double coinsVideoAt = 0.0;
+        // The skin pressed in the shop, until the store shows it bought or the shop closes.
+        int buying = -1;
+        int32_t buyingPrice = 0;
         double interfaceSince = -1.0;
     };
     struct SeenView {
@@ -120,6 +136,7 @@ private:
     bool HandleFailure(engine::InputSystem& input, Player& hero, double now);
     bool HandleInterfaces(engine::InputSystem& input, Player& hero, double now);
     bool Shop(engine::InputSystem& input, Player& hero, double now);
+    void ReportPurchase(const Player& hero);
     void Steer(engine::InputSystem& input, Player& hero, double now, float dt);
     const TowerView& Perceived(double now) const;
     Outcome ReasonOfFailure(const Player& hero) const;
@@ -132,6 +149,7 @@ private:
     engine::Engine& engine;
     AutoPlayerSettings settings;
     Report report;
+    PurchaseReport purchaseReport;
     Attempt attempt;
     std::vector<LevelResult> results;
     bool done = false;

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +73,35 @@ std::vector<Line> LevelLines(const std::string& output) {
         out.push_back(l);
     }
     return out;
+}
+
+// What the output says was spent after its last level line: the prices of the purchases
+// reported after it ("bought skin 3 for 80 coins, coins 12"). `reported` collects every skin a
+// purchase line names.
+int SpentAfterTheLastLevelLine(const std::string& output, std::vector<int>& reported) {
+    int spent = 0;
+    std::istringstream lines(output);
+    for (std::string text; std::getline(lines, text);) {
+        int skin = 0, price = 0, coins = 0;
+        if (std::sscanf(text.c_str(), "bought skin %d for %d coins, coins %d", &skin, &price,
+                        &coins) == 3) {
+            spent += price;
+            reported.push_back(skin);
+        } else if (!LevelLines(text).empty()) {
+            spent = 0;
+        }
+    }
+    return spent;
+}
+
+// The skins' prices in the shipped content (a JSON file with comments).
+std::vector<int> SkinPrices() {
+    std::ifstream file(std::string(RINGFALL_SOURCE_CONFIG_DIR) + "/game.json");
+    const json game = json::parse(file, nullptr, true, true);
+    std::vector<int> prices;
+    for (const json& skin : game.at("skins"))
+        prices.push_back(skin.at("price").get<int>());
+    return prices;
 }
 
 class AutoplayBinaryTest : public ::testing::Test {
@@ -157,6 +187,9 @@ TEST_F(AutoplayBinaryTest, CoinsEarnedBuyASkinInTheShop) {
     EXPECT_EQ(store["skin"], 1);
     EXPECT_EQ(store["coins"], lines[0].coins);
     EXPECT_GE(lines[0].coins, 50);
+    // The purchase has its line, with the coins left after it.
+    EXPECT_NE(run.output.find("bought skin 1 for 50 coins, coins 50\n"), std::string::npos)
+        << run.output;
 }
 
 TEST_F(AutoplayBinaryTest, AFailureIsRevivedByTheVideoAndTheLevelCompleted) {
@@ -226,7 +259,8 @@ TEST_F(AutoplayBinaryTest, AKillInTheMiddleOfALevelLosesNoProgress) {
     ASSERT_EQ(restart.exitCode, 0) << restart.output;
     const json store = Dump()["store"];
     // The level after the last one completed; coins at least those of its line (coins picked
-    // up after it are kept too); the best score; the skin bought at the start.
+    // up after it are kept too) less what was spent in the shop since; the best score; the skin
+    // bought at the start.
     int completed = 0;
     for (const Line& l : lines)
         completed += l.outcome == "completed" ? 1 : 0;
@@ -234,7 +268,17 @@ TEST_F(AutoplayBinaryTest, AKillInTheMiddleOfALevelLosesNoProgress) {
     // kill in that frame finds one level more in the store than in the lines.
     const int level = store["level"].get<int>();
     EXPECT_TRUE(level == 1 + completed || level == 2 + completed) << level << "\n" << text.str();
-    EXPECT_GE(store["coins"].get<int>(), last.coins) << text.str();
+    // Spent since the last line: the purchases reported after it, and one the kill may have cut
+    // off from its line (a purchase is reported the frame after the shop takes it).
+    std::vector<int> reported;
+    int spent = SpentAfterTheLastLevelLine(text.str(), reported);
+    const std::vector<int> prices = SkinPrices();
+    for (size_t skin = 1; skin < prices.size(); ++skin) {
+        const bool bought = store.value("purchased" + std::to_string(skin), 0) == 1;
+        if (bought && std::find(reported.begin(), reported.end(), skin) == reported.end())
+            spent += prices[skin];
+    }
+    EXPECT_GE(store["coins"].get<int>() + spent, last.coins) << text.str() << store.dump();
     EXPECT_GE(store["best"].get<int>(), last.score);
     // Skins bought stay bought, and the one worn is one of them (the player buys on as coins
     // come in).
