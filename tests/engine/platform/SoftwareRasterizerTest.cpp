@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 using namespace engine;
 
@@ -130,7 +132,13 @@ TEST(SoftwareRasterizer, TheDriverStartsTheChosenThreads) {
     if (!window.Open(options, std::nullopt, true, &why))
         NO_GL_CONTEXT_SKIP_OR_FAIL(why);
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const int threads = ThreadsNamed("llvmpipe-");
+    // The driver's threads name themselves once they run: on a busy machine the last may not
+    // have yet when the context is made.
+    int threads = ThreadsNamed("llvmpipe-");
+    for (int wait = 0; wait < 200 && threads < 3; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        threads = ThreadsNamed("llvmpipe-");
+    }
     window.Close();
     if (renderer.find("llvmpipe") == std::string::npos)
         GTEST_SKIP() << "not the software rasteriser: " << renderer;
