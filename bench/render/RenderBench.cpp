@@ -37,13 +37,15 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// Opens the benchmark's window (no vsync) and gives the engine its drawable size; false (and
-// the benchmark skipped) without a GL ES context.
-bool OpenWindow(benchmark::State& state, SdlWindow& window, int width, int height) {
+// Opens the benchmark's window (no vsync) at the benchmark's first two arguments, gives the
+// engine its drawable size and starts rendering at the scale of the third argument (percent,
+// or 0 for the automatic scale the window loop picks for the size); false (and the benchmark
+// skipped) without a GL ES context.
+bool StartRendering(benchmark::State& state, Engine& engine, SdlWindow& window) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     WindowOptions options;
-    options.width = width;
-    options.height = height;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
     options.vsync = false;
     std::string why;
     if (!window.Open(options, std::nullopt, false, &why)) {
@@ -52,14 +54,11 @@ bool OpenWindow(benchmark::State& state, SdlWindow& window, int width, int heigh
     }
     glm::ivec2 d = window.DrawableSize();
     Screen::SetSize(d.x, d.y);
+    engine.Service<Renderer>().SetRenderScale(
+        state.range(2) > 0 ? static_cast<float>(state.range(2)) / 100.0f
+                           : Renderer::AutomaticRenderScale(Screen::Width(), Screen::Height()));
+    engine.SetRendering(true);
     return true;
-}
-
-// The render scale of a benchmark's third argument: percent, or 0 for the automatic scale the
-// window loop picks for the size.
-float ScaleArgument(const benchmark::State& state) {
-    return state.range(2) > 0 ? static_cast<float>(state.range(2)) / 100.0f
-                              : Renderer::AutomaticRenderScale(Screen::Width(), Screen::Height());
 }
 
 // Draws warm-up frames (uploads, glyphs and shader compilation happen once), then times every
@@ -100,14 +99,11 @@ void TimeFrames(benchmark::State& state, Engine& engine, SdlWindow& window, int 
 // Arguments: the window's width and height in pixels, and the render scale in percent (100:
 // the scene at the window's resolution; 0: the automatic scale the game picks for the size).
 void BM_TowerFrame(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    Engine engine(EngineSettings{1, 0.02f, width, height});
+    Engine engine(EngineSettings{1, 0.02f, static_cast<int>(state.range(0)),
+                                 static_cast<int>(state.range(1))});
     SdlWindow window;
-    if (!OpenWindow(state, window, width, height))
+    if (!StartRendering(state, engine, window))
         return;
-    Renderer& renderer = engine.Service<Renderer>();
-    renderer.SetRenderScale(ScaleArgument(state));
-    engine.SetRendering(true);
     bench_render::TowerScene scene = bench_render::BuildTowerScene();
     TimeFrames(state, engine, window, 10, [&](int frame) {
         // The player turns the tower and the score changes, as in play.
@@ -115,7 +111,7 @@ void BM_TowerFrame(benchmark::State& state) {
         scene.score->text = std::to_string(frame * 3);
         scene.progress->fillAmount = static_cast<float>(frame % 100) / 100.0f;
     });
-    renderer.Shutdown();
+    engine.Service<Renderer>().Shutdown();
     window.Close();
 }
 BENCHMARK(BM_TowerFrame)
@@ -134,20 +130,16 @@ BENCHMARK(BM_TowerFrame)
 // autoplay player (its drags turn the tower, the hero falls and smashes, the HUD counts), with
 // the scene loads of the levels that follow. Arguments as for TowerFrame.
 void BM_GameFrame(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     bench_support::BenchGame game(30);
     Engine& engine = *game.engine;
     SdlWindow window;
-    if (!OpenWindow(state, window, width, height))
+    if (!StartRendering(state, engine, window))
         return;
-    Renderer& renderer = engine.Service<Renderer>();
-    renderer.SetRenderScale(ScaleArgument(state));
-    engine.SetRendering(true);
     autoplay::AutoPlayer player(engine, autoplay::AutoPlayerSettings{}, nullptr);
     game.Load();
     TimeFrames(state, engine, window, 30, nullptr);
     state.counters["levels_ended"] = static_cast<double>(player.Results().size());
-    renderer.Shutdown();
+    engine.Service<Renderer>().Shutdown();
     window.Close();
 }
 BENCHMARK(BM_GameFrame)
