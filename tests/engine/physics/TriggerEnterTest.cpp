@@ -490,6 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
         TowerCase{"OnePieceAlone", 1, 1, false},
         // The trigger is over the last piece: the group's bounds must cover all of them.
         TowerCase{"WholeRing", 1, 24, false},
+        // Triggers on bodies, as the hero's and the units' are.
         TowerCase{"TwoPlatforms", 2, 3, true},
         // A level's worth of groups and standalone triggers entering at one step.
         TowerCase{"TowerOfStandaloneTriggers", 33, 24, false},
