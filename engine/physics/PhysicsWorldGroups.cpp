@@ -121,7 +121,8 @@ void PhysicsWorldImpl::FinishGroup(StaticGroup& g) {
         g.childrenDirty = false;
         g.boundsDirty = true;
     }
-    if (g.boundsDirty && g.inWorld) {
+    // A group entering at this step takes its bounds when it is added.
+    if (g.boundsDirty && g.inWorld && g.object->getBroadphaseHandle()) {
         world.updateSingleAabb(g.object.get());
         g.boundsDirty = false;
     }

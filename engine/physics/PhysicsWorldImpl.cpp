@@ -217,6 +217,7 @@ void PhysicsWorldImpl::Step(float dt) {
         SyncCollider(*p);
     for (auto& g : groups)
         FinishGroup(*g);
+    AddEntering();
     for (auto& b : bodies)
         SyncBody(*b);
 

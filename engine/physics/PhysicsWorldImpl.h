@@ -81,7 +81,11 @@ private:
     void UpdateStandalonePose(ColliderProxy& p);
     // Puts the collider into the world (alone, in its parent's static group or in its body).
     // `frameFresh`: the caller has just refreshed the collider's frame from its transform.
+    // Only the step's sync pass attaches, each collider once: what enters the world waits in
+    // `entering` (marked in the world already) until AddEntering adds it all, after the
+    // groups' bounds are final and before anything is tested against the world.
     void Attach(ColliderProxy& p, bool frameFresh);
+    void AddEntering();
     void Detach(ColliderProxy& p);
     void TakeOutOfWorld(BodyProxy& b);
     void RebuildBody(BodyProxy& b);
@@ -104,6 +108,13 @@ private:
     // Destroyed before the world's objects and the dispatcher that made its algorithms.
     TriggerContacts triggerContacts{dispatcher};
     std::vector<btCollisionObject*> candidates;  // reused by FindTriggerPairs
+    struct Entering {
+        btCollisionObject* object;
+        btVector3 center;  // of its world bounds
+    };
+    std::vector<btCollisionObject*> entering;  // attached in this sync pass, not yet added
+    std::vector<Entering> enteringOrder;       // reused by AddEntering
+    std::vector<std::pair<size_t, size_t>> enteringRanges;
     uint64_t triggerStep = 0;
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     // Records of colliders that left, kept for the next ones: a level load unregisters and

@@ -61,8 +61,7 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
         p.group = &g;
         if (!g.inWorld) {
             g.object->setWorldTransform(ToBt(g.origin, g.rotation));
-            world.addCollisionObject(g.object.get(), btBroadphaseProxy::AllFilter,
-                                     btBroadphaseProxy::AllFilter);
+            entering.push_back(g.object.get());
             g.inWorld = true;
         }
         return;
@@ -79,9 +78,54 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
     p.object->setWorldTransform(ToBt(p.origin, p.rotation));
     // Triggers stay awake for the contact tests; solid statics sleep (see the constructor).
     p.object->forceActivationState(p.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
-    world.addCollisionObject(p.object.get(), btBroadphaseProxy::AllFilter,
-                             btBroadphaseProxy::AllFilter);
+    entering.push_back(p.object.get());
     p.inWorld = true;
+}
+
+void PhysicsWorldImpl::AddEntering() {
+    if (entering.empty())
+        return;
+    // Bullet's bounds tree grows by descending towards the nearest node at each insertion, so
+    // objects entering in the order they were made (a tower's platforms top to bottom) chain
+    // the tree into a list and every insertion walks all of it. Entering in the order of a
+    // median split (the middle object along the widest axis of the batch, then the middles of
+    // both halves, level by level) keeps it about balanced.
+    enteringOrder.clear();
+    for (btCollisionObject* o : entering) {
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        enteringOrder.push_back({o, (lo + hi) * btScalar(0.5)});
+    }
+    entering.clear();
+    enteringRanges.clear();
+    enteringRanges.emplace_back(0, enteringOrder.size());
+    for (size_t k = 0; k < enteringRanges.size(); ++k) {
+        const auto [begin, end] = enteringRanges[k];
+        btVector3 lo = enteringOrder[begin].center, hi = lo;
+        for (size_t i = begin + 1; i < end; ++i) {
+            lo.setMin(enteringOrder[i].center);
+            hi.setMax(enteringOrder[i].center);
+        }
+        const int axis = (hi - lo).maxAxis();
+        const size_t middle = begin + (end - begin) / 2;
+        std::nth_element(enteringOrder.begin() + static_cast<std::ptrdiff_t>(begin),
+                         enteringOrder.begin() + static_cast<std::ptrdiff_t>(middle),
+                         enteringOrder.begin() + static_cast<std::ptrdiff_t>(end),
+                         [axis](const Entering& a, const Entering& b) {
+                             return a.center[axis] < b.center[axis];
+                         });
+        entering.push_back(enteringOrder[middle].object);
+        if (begin < middle)
+            enteringRanges.emplace_back(begin, middle);
+        if (middle + 1 < end)
+            enteringRanges.emplace_back(middle + 1, end);
+    }
+    for (btCollisionObject* o : entering) {
+        world.addCollisionObject(o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        if (WorldEntry* e = EntryOf(o); e->kind == WorldEntry::Kind::Group)
+            static_cast<StaticGroup*>(e)->boundsDirty = false;  // added with its final bounds
+    }
+    entering.clear();
 }
 
 void PhysicsWorldImpl::UpdateStandalonePose(ColliderProxy& p) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -416,6 +417,84 @@ INSTANTIATE_TEST_SUITE_P(
                        h.RunFrames(3, kStep);
                    },
                    {"ball->p0", "next->p0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a whole tower entering the world at one step ----
+
+struct TowerCase {
+    const char* name;
+    int platforms;
+    int piecesPerPlatform;  // at yaws 0, 15, 30, ...
+    bool triggersOnBodies;  // or standalone triggers without a body
+};
+
+void PrintTo(const TowerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TowerEntryTest : public ::testing::TestWithParam<TowerCase> {};
+
+// Everything built in one frame enters the world together at the first step: each platform's
+// group with the bounds of all its pieces, and every trigger, however many enter at once.
+// Each platform has a trigger over its last piece (the one farthest round from its first)
+// and a trigger beside the ring that touches nothing.
+TEST_P(TowerEntryTest, EveryTriggerMeetsItsPieceAtTheFirstStep) {
+    const TowerCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    Calls expected;
+    constexpr float kSlot = 2.4f;  // between platforms, world units
+    const float lastYaw = 15.0f * static_cast<float>(c.piecesPerPlatform - 1);
+    for (int i = 0; i < c.platforms; ++i) {
+        const std::string tag = "p" + std::to_string(i) + "_";
+        SceneObject& platform = SceneObject::Create(tag + "platform");
+        platform.GetTransform().SetPosition({0, -kSlot * static_cast<float>(i), 0});
+        for (int k = 0; k < c.piecesPerPlatform; ++k) {
+            MakePiece(tag + std::to_string(k), &platform.GetTransform())
+                .GetTransform()
+                .SetLocalRotation(Yaw(15.0f * static_cast<float>(k)));
+        }
+        const glm::vec3 top(0, -kSlot * static_cast<float>(i), 0);
+        // Small enough to stay clear of the neighbouring pieces (0.2 either side at the ring).
+        constexpr float kRadius = 0.1f;
+        const glm::vec3 places[] = {OnRing(lastYaw) + top + glm::vec3(0, 0.05f, 0),
+                                    OnRing(lastYaw) * 3.0f + top};
+        for (int t = 0; t < 2; ++t) {
+            const std::string name = tag + (t == 0 ? "over" : "beside");
+            SphereCollider* ball = nullptr;
+            if (c.triggersOnBodies) {
+                ball = &MakeBall(name, places[t], kRadius);
+            } else {
+                SceneObject& o = SceneObject::Create(name);
+                o.GetTransform().SetPosition(places[t]);
+                ball = &o.AddComponent<SphereCollider>();
+                ball->radius = kRadius;
+                ball->isTrigger = true;
+            }
+            ball->Owner().AddComponent<EnterRecorder>(log);
+        }
+        expected.push_back(tag + "over->" + tag + std::to_string(c.piecesPerPlatform - 1));
+    }
+    h.RunFrames(1, kStep);
+    Calls first = log.calls;
+    std::sort(first.begin(), first.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(first, expected) << "at the first step";
+    h.RunFrames(3, kStep);
+    EXPECT_EQ(log.calls.size(), expected.size()) << "nothing more while everything stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Towers, TowerEntryTest,
+    ::testing::Values(
+        TowerCase{"OnePieceAlone", 1, 1, false},
+        // The trigger is over the last piece: the group's bounds must cover all of them.
+        TowerCase{"WholeRing", 1, 24, false},
+        // Triggers on bodies, as the hero's and the units' are.
+        TowerCase{"TwoPlatforms", 2, 3, true},
+        // A level's worth of groups and standalone triggers entering at one step.
+        TowerCase{"TowerOfStandaloneTriggers", 33, 24, false},
+        TowerCase{"TowerOfTriggersOnBodies", 33, 12, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
