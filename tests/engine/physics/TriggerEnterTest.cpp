@@ -446,7 +446,9 @@ TEST_P(TowerEntryTest, EveryTriggerMeetsItsPieceAtTheFirstStep) {
     constexpr float kSlot = 2.4f;  // between platforms, world units
     const float lastYaw = 15.0f * static_cast<float>(c.piecesPerPlatform - 1);
     for (int i = 0; i < c.platforms; ++i) {
-        const std::string tag = "p" + std::to_string(i) + "_";
+        std::string tag = "p";  // built by appends: GCC 12 misreads "p" + string as an overflow
+        tag += std::to_string(i);
+        tag += '_';
         SceneObject& platform = SceneObject::Create(tag + "platform");
         platform.GetTransform().SetPosition({0, -kSlot * static_cast<float>(i), 0});
         for (int k = 0; k < c.piecesPerPlatform; ++k) {
