@@ -27,7 +27,6 @@ var behaviour_script
 var times := []
 var tower = null
 var built_at := -1
-var frames := 0
 var warmup := 3
 var behaviours := true
 
@@ -186,7 +185,7 @@ func build():
 		if behaviours:
 			attach_behaviours(n, o)
 		n.name = o["name"]
-		n.visible = o["active"] if n.has_method("set_visible") else true
+		n.visible = o["active"]
 		var parent = int(o["parent"])
 		if parent < 0:
 			root.add_child(n)
@@ -199,7 +198,6 @@ func build():
 # One load per two frames: a frame frees the old tower and builds the new one, the next frame's
 # physics step takes its bodies in and its idle time ends the load.
 func _idle(_delta):
-	frames += 1
 	if built_at >= 0:
 		var took = OS.get_ticks_usec() - built_at
 		built_at = -1
