@@ -140,9 +140,14 @@ bool Renderer::Start() {
                           gl::Offset(offsetof(ScreenVertex, color)));
     glBindVertexArray(0);
 
-    white = std::make_unique<Texture>(1, 1, TextureFormat::Rgba8, "white");
-    white->SetPixel(0, 0, glm::vec4(1.0f));
-    white->filter = TextureFilter::Nearest;
+    // The stand-in for a missing texture is sampled the way the textures it stands in for are
+    // (RGBA8, mipmapped, repeating, power-of-two sides with more than one level: the Texture
+    // defaults): a software rasteriser such as llvmpipe compiles fragment code per distinct
+    // texture and sampler state, so a white of a state of its own cost a compile for the
+    // untextured meshes and another for the overlay's plain rectangles, both in the first
+    // frame. A uniformly white image samples to white under any filter.
+    white = std::make_unique<Texture>(2, 2, TextureFormat::Rgba8, "white");
+    white->MutablePixels().assign(white->Pixels().size(), 255);
     particleDot = std::make_unique<Texture>(32, 32, TextureFormat::Rgba8, "particle dot");
     {
         auto dot = TextureFactory::RadialGradient(32, 32, glm::vec4(1.0f), glm::vec4(1, 1, 1, 0));
