@@ -80,6 +80,7 @@ bool SdlWindow::Open(const WindowOptions& options, const std::optional<WindowGeo
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Before SDL loads the GL driver, which reads it when it starts.
     SoftwareRasterizer::ChooseThreads();
+    SoftwareRasterizer::ChooseVectorWidth();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     }

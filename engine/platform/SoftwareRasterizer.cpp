@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 constexpr const char* kThreadsVariable = "LP_NUM_THREADS";
+constexpr const char* kVectorWidthVariable = "LP_NATIVE_VECTOR_WIDTH";
 }  // namespace
 
 int SoftwareRasterizer::ThreadsFor(int usableCores) {
@@ -37,6 +38,11 @@ void SoftwareRasterizer::ChooseThreads() {
     if (threads == 0)
         return;
     setenv(kThreadsVariable, std::to_string(threads).c_str(), 0);
+}
+
+void SoftwareRasterizer::ChooseVectorWidth() {
+    // setenv without overwriting keeps the user's choice.
+    setenv(kVectorWidthVariable, std::to_string(kVectorBits).c_str(), 0);
 }
 
 }  // namespace engine

@@ -83,6 +83,9 @@ private:
     // Draws the paused game under the pause screen, when visible and something changed.
     void ShowPauseScreen(Renderer& renderer);
     int SaveScreenshot(Renderer& renderer);
+    // Swaps the window's buffers; the first presented frame is logged, the mark a start-up
+    // timing waits for.
+    void Present();
 
     Engine& engine;
     const WindowOptions& options;
@@ -100,7 +103,16 @@ private:
     bool minimised = false;
     bool unfocused = false;
     bool background = false;
+    bool presented = false;
 };
+
+void Loop::Present() {
+    window.Swap();
+    if (!presented) {
+        presented = true;
+        Log::Info("Window: first frame presented");
+    }
+}
 
 void Loop::Resized() {
     glm::ivec2 d = window.DrawableSize();
@@ -161,7 +173,7 @@ void Loop::ShowPauseScreen(Renderer& renderer) {
     renderer.AfterGui();
     if (options.afterDraw)
         options.afterDraw(++pictures);
-    window.Swap();
+    Present();
 }
 
 void Loop::HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -330,7 +342,7 @@ int Loop::Run(Renderer& renderer) {
             PlayAd(renderer);
             if (options.afterDraw)
                 options.afterDraw(++pictures);
-            window.Swap();
+            Present();
             continue;
         }
         double dt = screenshot
@@ -346,7 +358,7 @@ int Loop::Run(Renderer& renderer) {
         }
         if (options.afterDraw)
             options.afterDraw(++pictures);
-        window.Swap();
+        Present();
         if (engine.QuitRequested())
             break;
         if (options.maxFrames && frames >= options.maxFrames)

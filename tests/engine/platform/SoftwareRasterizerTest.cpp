@@ -1,5 +1,5 @@
-// The software rasteriser's thread count: one more than the usable cores, the user's setting
-// kept, and the driver really starting that many threads when the window makes its context.
+// The software rasteriser's settings: one thread more than the usable cores and 128-bit vectors,
+// the user's settings kept, and the driver really taking them when the window makes its context.
 
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SoftwareRasterizer.h"
@@ -83,11 +83,21 @@ TEST(SoftwareRasterizer, AsksForOneThreadMoreThanTheUsableCores) {
     }
 }
 
-TEST(SoftwareRasterizer, KeepsTheUsersSetting) {
-    EnvironmentGuard env("LP_NUM_THREADS");
-    setenv("LP_NUM_THREADS", "7", 1);
-    SoftwareRasterizer::ChooseThreads();
-    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+TEST(SoftwareRasterizer, KeepsTheUsersSettings) {
+    struct Case {
+        const char* variable;
+        const char* users;
+        void (*choose)();
+    } cases[] = {
+        {"LP_NUM_THREADS", "7", &SoftwareRasterizer::ChooseThreads},
+        {"LP_NATIVE_VECTOR_WIDTH", "256", &SoftwareRasterizer::ChooseVectorWidth},
+    };
+    for (const Case& c : cases) {
+        EnvironmentGuard env(c.variable);
+        setenv(c.variable, c.users, 1);
+        c.choose();
+        EXPECT_STREQ(std::getenv(c.variable), c.users) << c.variable;
+    }
 }
 
 TEST(SoftwareRasterizer, CountsTheAffinityMaskNotTheMachine) {
@@ -105,14 +115,17 @@ TEST(SoftwareRasterizer, CountsTheAffinityMaskNotTheMachine) {
     EXPECT_EQ(SoftwareRasterizer::UsableCores(), 1);
 }
 
-// The driver reads the setting when the window makes its context: on two cores it starts three
-// rasteriser threads, not the two it would choose itself.
-TEST(SoftwareRasterizer, TheDriverStartsTheChosenThreads) {
+// The driver reads the settings when the window makes its context: on two cores it starts three
+// rasteriser threads, not the two it would choose itself, and names the chosen vector width in
+// its renderer string.
+TEST(SoftwareRasterizer, TheDriverTakesTheChosenSettings) {
     AffinityGuard affinity;
     EnvironmentGuard env("LP_NUM_THREADS");
+    EnvironmentGuard width("LP_NATIVE_VECTOR_WIDTH");
     EnvironmentGuard driver("SDL_VIDEODRIVER");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     unsetenv("LP_NUM_THREADS");
+    unsetenv("LP_NATIVE_VECTOR_WIDTH");
     cpu_set_t two;
     CPU_ZERO(&two);
     for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
@@ -144,6 +157,7 @@ TEST(SoftwareRasterizer, TheDriverStartsTheChosenThreads) {
         GTEST_SKIP() << "not the software rasteriser: " << renderer;
     EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "3");
     EXPECT_EQ(threads, 3);
+    EXPECT_NE(renderer.find(", 128 bits)"), std::string::npos) << renderer;
 }
 
 }  // namespace
