@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectRegion.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,6 +11,13 @@ namespace {
 Engine* currentEngine = nullptr;
 // Fixed steps tolerate this much rounding in the accumulated game time (seconds).
 constexpr double kFixedStepEpsilon = 1e-7;
+
+// A list's block when reserved to the length of `list`.
+template <typename List>
+size_t ListFootprint(const List& list) {
+    using T = typename List::value_type;
+    return list.empty() ? 0 : object_memory::Footprint(list.size() * sizeof(T), alignof(T));
+}
 }  // namespace
 
 Engine::Engine(const EngineSettings& settings)
@@ -292,6 +300,21 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
     return dst;
 }
 
+size_t Engine::CloneFootprint(const SceneObject& src) {
+    // Block for block what CloneHierarchy allocates: the object, its transform, its two lists
+    // (reserved to the source's lengths) and each component it copies.
+    size_t bytes = object_memory::FootprintOf(&src);
+    bytes += object_memory::FootprintOf(src.transform.get());
+    bytes += ListFootprint(src.components);
+    for (const auto& c : src.components) {
+        if (!c->destroyQueued && c->cloner) bytes += object_memory::FootprintOf(c.get());
+    }
+    bytes += ListFootprint(src.transform->children);
+    for (const Transform* child : src.transform->Children())
+        bytes += CloneFootprint(child->Owner());
+    return bytes;
+}
+
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
     // The map and the copy list are kept between clones (a level clones dozens of platforms
     // of a hundred objects and components each); a clone made from inside a clone's
@@ -301,8 +324,18 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
     std::vector<Component*> copies;
     copies.swap(cloneCopies);
     copies.clear();
+    // The copy's root joins the parent's children while the copy's region is open: a list that
+    // must grow for it grows now, on the heap, rather than into the region.
+    if (parent && parent->children.size() == parent->children.capacity())
+        parent->children.reserve(std::max<size_t>(4, 2 * parent->children.capacity()));
     BeginConstruction();
-    SceneObject& root = CloneHierarchy(original, parent, map, copies);
+    SceneObject* made;
+    {
+        // Every block of the copy in one region (it goes back when the last of them is freed).
+        object_memory::RegionScope region(CloneFootprint(original));
+        made = &CloneHierarchy(original, parent, map, copies);
+    }
+    SceneObject& root = *made;
     if (!parent) {
         root.transform->SetPositionAndRotation(original.transform->Position(),
                                                original.transform->Rotation());

@@ -151,6 +151,8 @@ private:
     void FreeHierarchy(SceneObject& object);
     SceneObject& CloneHierarchy(const SceneObject& source, Transform* under, CloneMap& map,
                                 std::vector<Component*>& copies);
+    // Bytes the copies of `source`'s hierarchy take in a region.
+    static size_t CloneFootprint(const SceneObject& source);
     void LoadScene(SceneManager::Entry& entry);
     void CompactRegistries();
 
