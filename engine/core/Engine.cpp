@@ -413,7 +413,10 @@ void Engine::DestroyComponentNow(Component& c) {
     ++freeComponentSlots;
     auto it = std::find_if(o.components.begin(), o.components.end(),
                            [&](const auto& p) { return p.get() == &c; });
-    if (it != o.components.end()) o.components.erase(it);
+    if (it != o.components.end()) {
+        o.components.erase(it);
+        ++objectsFreed;
+    }
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -421,38 +424,46 @@ void Engine::DestroyNow(SceneObject& object) {
     // Gather the hierarchy, pre-order, into the list kept from the last destruction (a level
     // is one hierarchy of a thousand objects); a destruction from inside a callback of this
     // one finds it taken and gathers into a list of its own.
-    std::vector<Ref<SceneObject>> hierarchy;
+    std::vector<Doomed> hierarchy;
     hierarchy.swap(destroyScratch);
     hierarchy.clear();
     auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
-        hierarchy.emplace_back(&o);
+        hierarchy.push_back({&o, Ref<SceneObject>(&o)});
         for (Transform* child : o.transform->Children()) self(self, child->Owner());
     };
     gather(gather, object);
-    for (auto& r : hierarchy) {
-        r->dying = true;
-        r->destroyQueued = true;
+    for (const Doomed& d : hierarchy) {
+        d.object->dying = true;
+        d.object->destroyQueued = true;
     }
+    // A callback may free objects (a scene loaded from inside one destroys every root at
+    // once): the addresses gathered hold while nothing was freed, the handles after that.
+    const uint64_t freedBefore = objectsFreed;
+    auto get = [&](const Doomed& d) {
+        return objectsFreed == freedBefore ? d.object : d.ref.Get();
+    };
     // Deactivate first: OnDisable on everything that was enabled.
-    for (auto& r : hierarchy) {
-        SceneObject* o = r.Get();
+    for (const Doomed& d : hierarchy) {
+        SceneObject* o = get(d);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
             if (c->callbackEnabled) {
                 c->callbackEnabled = false;
                 c->OnDisable();
+                o = get(d);
             }
-            o = r.Get();
         }
         if (o) o->activeInHierarchy = false;
     }
     // Then the destroy callbacks.
-    for (auto& r : hierarchy) {
-        SceneObject* o = r.Get();
+    for (const Doomed& d : hierarchy) {
+        SceneObject* o = get(d);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
-            if (c->awoken) c->OnDestroy();
-            o = r.Get();
+            if (c->awoken) {
+                c->OnDestroy();
+                o = get(d);
+            }
         }
     }
     if (ref) {
@@ -479,6 +490,7 @@ void Engine::FreeHierarchy(SceneObject& object) {
     }
     objects[object.registryIndex] = nullptr;
     ++freeObjectSlots;
+    objectsFreed += 1 + object.components.size();
     delete &object;
 }
 

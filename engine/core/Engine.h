@@ -170,7 +170,14 @@ private:
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<Ref<SceneObject>> constructed;  // created during the open construction scope
     // Storage kept between calls so that loads do not grow and free the same large lists.
-    std::vector<Ref<SceneObject>> destroyScratch;                 // DestroyNow's hierarchy
+    // An object of a destruction in progress: its address, good while no object was freed
+    // since it was gathered (`objectsFreed` unchanged), and its handle for after that.
+    struct Doomed {
+        SceneObject* object;
+        Ref<SceneObject> ref;
+    };
+    std::vector<Doomed> destroyScratch;                           // DestroyNow's hierarchy
+    uint64_t objectsFreed = 0;  // scene objects and components freed so far
     CloneMap cloneMap;                                            // Instantiate's
     std::vector<Component*> cloneCopies;                          // Instantiate's copies
     std::vector<EngineSystem*> systems;
