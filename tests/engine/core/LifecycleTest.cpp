@@ -308,6 +308,38 @@ TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDestroysTheRest) {
     EXPECT_EQ(h.Engine().scenes.ActiveSceneName(), "SampleScene");
 }
 
+// Loads the scene at once from its OnDisable: every root goes, the one being destroyed too.
+class LoadsSceneOnDisable : public Component {
+public:
+    void OnDisable() override { Engine::Current().scenes.LoadSceneImmediately("Scene"); }
+};
+
+TEST_F(LifecycleTest, ASceneLoadedFromADestructionsCallbackFinishesThatDestruction) {
+    h.Engine().scenes.Register("Scene", 0, [] {
+        SceneObject::Create("fresh").AddComponent<Recorder>("fresh");
+    });
+    auto& level = SceneObject::Create("level");
+    auto& a = SceneObject::Create("a", &level.GetTransform());
+    a.AddComponent<LoadsSceneOnDisable>();
+    a.AddComponent<Recorder>("a");
+    SceneObject::Create("b", &a.GetTransform()).AddComponent<Recorder>("b");
+    SceneObject::Create("c", &level.GetTransform()).AddComponent<Recorder>("c");
+    h.RunFrames(1);
+    calls.clear();
+    Ref<SceneObject> levelRef(&level);
+    h.Engine().Destroy(level);
+    h.RunFrames(1, 0.01);
+    std::erase_if(calls, [](const std::string& c) {
+        return c.ends_with(":fixed") || c.ends_with(":update");
+    });
+    // The inner destruction runs every callback left, once; the outer one finds it all gone.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:disable", "b:disable", "c:disable", "a:destroy",
+                                               "b:destroy", "c:destroy", "fresh:early",
+                                               "fresh:enable"}));
+    EXPECT_FALSE(levelRef.Alive());
+    EXPECT_EQ(h.Engine().ObjectCount(), 1u);
+}
+
 TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
     h.Engine().scenes.LoadScene("Nowhere");
     h.Engine().scenes.LoadSceneAsync(7);
