@@ -28,25 +28,14 @@ struct Region {
 
 namespace {
 
-// In front of every block; 16 bytes keep a block 16-aligned within a region.
-struct Header {
-    Region* region;  // null: a plain heap block
-    uint64_t sizeAndAlignment;  // the block's size << 8 | log2 of its alignment
-    size_t Size() const { return static_cast<size_t>(sizeAndAlignment >> 8); }
-    size_t Alignment() const { return size_t{1} << (sizeAndAlignment & 0xff); }
-};
-constexpr size_t kHeader = 16;
-static_assert(sizeof(Header) <= kHeader);
+using Header = BlockHeader;
+constexpr size_t kHeader = kBlockHeader;
 constexpr size_t kHeapAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 Region* current = nullptr;
 size_t liveRegions = 0;
 
 uintptr_t AlignUp(uintptr_t p, size_t alignment) { return (p + alignment - 1) & ~(alignment - 1); }
-
-Header* HeaderOf(const void* block) {
-    return reinterpret_cast<Header*>(reinterpret_cast<uintptr_t>(block) - kHeader);
-}
 
 uint64_t SizeAndAlignment(size_t size, size_t alignment) {
     assert(std::has_single_bit(alignment));
@@ -115,16 +104,6 @@ void Free(void* block) noexcept {
     if (block) FreeBlock(block);
 }
 
-size_t Footprint(size_t size, size_t alignment) {
-    const size_t a = std::max(alignment, kHeader);
-    return (a - kHeader) + kHeader + AlignUp(size, kHeader);
-}
-
-size_t FootprintOf(const void* block) {
-    const Header* h = HeaderOf(block);
-    return Footprint(h->Size(), h->Alignment());
-}
-
 RegionScope::RegionScope(size_t bytes) : region(nullptr), outer(current) {
     if (bytes > 0) {
         // Room for the region's record and for aligning the first block, then the blocks.
@@ -148,7 +127,6 @@ RegionScope::~RegionScope() {
 
 size_t LiveRegions() { return liveRegions; }
 
-const void* RegionOf(const void* block) { return HeaderOf(block)->region; }
 
 }  // namespace engine::object_memory
 

@@ -7,12 +7,37 @@
 
 #include "engine/core/ObjectMemory.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace engine::object_memory {
 
+struct Region;
+
+// In front of every block of Allocate; 16 bytes keep a block 16-aligned within a region.
+struct BlockHeader {
+    Region* region;             // null: a plain heap block
+    uint64_t sizeAndAlignment;  // the block's size << 8 | log2 of its alignment
+    size_t Size() const { return static_cast<size_t>(sizeAndAlignment >> 8); }
+    size_t Alignment() const { return size_t{1} << (sizeAndAlignment & 0xff); }
+};
+inline constexpr size_t kBlockHeader = 16;
+static_assert(sizeof(BlockHeader) <= kBlockHeader);
+
+inline BlockHeader* HeaderOf(const void* block) {
+    return reinterpret_cast<BlockHeader*>(reinterpret_cast<uintptr_t>(block) - kBlockHeader);
+}
+
 // Bytes a block of `size` and `alignment` takes inside a region, its header included.
-size_t Footprint(size_t size, size_t alignment);
+inline size_t Footprint(size_t size, size_t alignment) {
+    const size_t padding = std::max(alignment, kBlockHeader) - kBlockHeader;
+    return padding + kBlockHeader + (size + kBlockHeader - 1) / kBlockHeader * kBlockHeader;
+}
 // The footprint a copy of `block` (a block of Allocate) takes: same size, same alignment.
-size_t FootprintOf(const void* block);
+inline size_t FootprintOf(const void* block) {
+    const BlockHeader* h = HeaderOf(block);
+    return Footprint(h->Size(), h->Alignment());
+}
 
 // While a scope lives, Allocate carves blocks out of one fresh region of `bytes`; a block that
 // does not fit goes to the heap. Scopes nest: an inner scope's region is current until it
@@ -34,6 +59,6 @@ private:
 size_t LiveRegions();
 // The region `block` (a block of Allocate) was carved from, or null for a heap block. Only for
 // comparing: two blocks of one region give the same address.
-const void* RegionOf(const void* block);
+inline const void* RegionOf(const void* block) { return HeaderOf(block)->region; }
 
 }  // namespace engine::object_memory
