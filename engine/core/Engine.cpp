@@ -142,25 +142,29 @@ void Engine::SyncHierarchy(SceneObject& root) {
     }
 }
 
-void Engine::BeginConstruction() { ++constructionDepth; }
+void Engine::BeginConstruction() {
+    if (constructionDepth++ == 0) freedWhenConstructionBegan = objectsFreed;
+}
 
 void Engine::EndConstruction() {
     assert(constructionDepth > 0);
     if (--constructionDepth > 0) return;
     // The list goes back as `constructed`'s storage afterwards: a scene load builds a thousand
     // objects, and a fresh list each time would grow (and free) a large block per load.
-    std::vector<Ref<SceneObject>> built;
+    std::vector<HeldObject> built;
     built.swap(constructed);
-    for (auto& ref : built) {
-        if (SceneObject* o = ref.Get()) o->underConstruction = false;
+    // Every object was listed after the scope began: none was freed while nothing was.
+    const uint64_t freedThen = freedWhenConstructionBegan;
+    for (const HeldObject& held : built) {
+        if (SceneObject* o = Reach(held, freedThen)) o->underConstruction = false;
     }
     // Every early set-up (with OnEnable) of what was built runs now, in creation order; set-ups
     // wait in the pending list until the next set-up point of the frame.
-    for (auto& ref : built) {
-        SceneObject* o = ref.Get();
+    for (const HeldObject& held : built) {
+        SceneObject* o = Reach(held, freedThen);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             SyncComponent(*o->components[i]);
-            o = ref.Get();
+            o = Reach(held, freedThen);
         }
     }
     // A callback may have opened and closed a scope of its own meanwhile; its list is empty now.
@@ -424,7 +428,7 @@ void Engine::DestroyNow(SceneObject& object) {
     // Gather the hierarchy, pre-order, into the list kept from the last destruction (a level
     // is one hierarchy of a thousand objects); a destruction from inside a callback of this
     // one finds it taken and gathers into a list of its own.
-    std::vector<Doomed> hierarchy;
+    std::vector<HeldObject> hierarchy;
     hierarchy.swap(destroyScratch);
     hierarchy.clear();
     auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
@@ -432,18 +436,16 @@ void Engine::DestroyNow(SceneObject& object) {
         for (Transform* child : o.transform->Children()) self(self, child->Owner());
     };
     gather(gather, object);
-    for (const Doomed& d : hierarchy) {
+    for (const HeldObject& d : hierarchy) {
         d.object->dying = true;
         d.object->destroyQueued = true;
     }
     // A callback may free objects (a scene loaded from inside one destroys every root at
     // once): the addresses gathered hold while nothing was freed, the handles after that.
     const uint64_t freedBefore = objectsFreed;
-    auto get = [&](const Doomed& d) {
-        return objectsFreed == freedBefore ? d.object : d.ref.Get();
-    };
+    auto get = [&](const HeldObject& d) { return Reach(d, freedBefore); };
     // Deactivate first: OnDisable on everything that was enabled.
-    for (const Doomed& d : hierarchy) {
+    for (const HeldObject& d : hierarchy) {
         SceneObject* o = get(d);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
@@ -456,7 +458,7 @@ void Engine::DestroyNow(SceneObject& object) {
         if (o) o->activeInHierarchy = false;
     }
     // Then the destroy callbacks.
-    for (const Doomed& d : hierarchy) {
+    for (const HeldObject& d : hierarchy) {
         SceneObject* o = get(d);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             Component* c = o->components[i].get();

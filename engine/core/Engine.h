@@ -168,15 +168,19 @@ private:
         double dueTime;
     };
     std::vector<DelayedDestroy> delayedDestroys;
-    std::vector<Ref<SceneObject>> constructed;  // created during the open construction scope
-    // Storage kept between calls so that loads do not grow and free the same large lists.
-    // An object of a destruction in progress: its address, good while no object was freed
-    // since it was gathered (`objectsFreed` unchanged), and its handle for after that.
-    struct Doomed {
+    // An object held across callbacks: its address, good while no object was freed since it
+    // was taken (`objectsFreed` unchanged), and its handle for after that.
+    struct HeldObject {
         SceneObject* object;
         Ref<SceneObject> ref;
     };
-    std::vector<Doomed> destroyScratch;                           // DestroyNow's hierarchy
+    SceneObject* Reach(const HeldObject& held, uint64_t freedWhenTaken) const {
+        return objectsFreed == freedWhenTaken ? held.object : held.ref.Get();
+    }
+    std::vector<HeldObject> constructed;  // created during the open construction scope
+    uint64_t freedWhenConstructionBegan = 0;
+    // Storage kept between calls so that loads do not grow and free the same large lists.
+    std::vector<HeldObject> destroyScratch;                       // DestroyNow's hierarchy
     uint64_t objectsFreed = 0;  // scene objects and components freed so far
     CloneMap cloneMap;                                            // Instantiate's
     std::vector<Component*> cloneCopies;                          // Instantiate's copies

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,36 +309,76 @@ TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDestroysTheRest) {
     EXPECT_EQ(h.Engine().scenes.ActiveSceneName(), "SampleScene");
 }
 
-// Loads the scene at once from its OnDisable: every root goes, the one being destroyed too.
-class LoadsSceneOnDisable : public Component {
+// Loads "Scene" at once, the first time it is enabled or disabled (as chosen): every root
+// goes, the objects whose callbacks are running among them.
+class LoadsScene : public Component {
 public:
-    void OnDisable() override { Engine::Current().scenes.LoadSceneImmediately("Scene"); }
+    bool onEnable = false;
+    bool done = false;
+    void OnEnable() override {
+        if (onEnable) Load();
+    }
+    void OnDisable() override {
+        if (!onEnable) Load();
+    }
+
+private:
+    void Load() {
+        if (done) return;
+        done = true;
+        Engine::Current().scenes.LoadSceneImmediately("Scene");
+    }
 };
 
-TEST_F(LifecycleTest, ASceneLoadedFromADestructionsCallbackFinishesThatDestruction) {
-    h.Engine().scenes.Register("Scene", 0, [] {
-        SceneObject::Create("fresh").AddComponent<Recorder>("fresh");
-    });
-    auto& level = SceneObject::Create("level");
-    auto& a = SceneObject::Create("a", &level.GetTransform());
-    a.AddComponent<LoadsSceneOnDisable>();
-    a.AddComponent<Recorder>("a");
-    SceneObject::Create("b", &a.GetTransform()).AddComponent<Recorder>("b");
-    SceneObject::Create("c", &level.GetTransform()).AddComponent<Recorder>("c");
-    h.RunFrames(1);
-    calls.clear();
-    Ref<SceneObject> levelRef(&level);
-    h.Engine().Destroy(level);
-    h.RunFrames(1, 0.01);
-    std::erase_if(calls, [](const std::string& c) {
-        return c.ends_with(":fixed") || c.ends_with(":update");
-    });
-    // The inner destruction runs every callback left, once; the outer one finds it all gone.
-    EXPECT_EQ(calls, (std::vector<std::string>{"a:disable", "b:disable", "c:disable", "a:destroy",
-                                               "b:destroy", "c:destroy", "fresh:early",
-                                               "fresh:enable"}));
-    EXPECT_FALSE(levelRef.Alive());
-    EXPECT_EQ(h.Engine().ObjectCount(), 1u);
+TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
+    // level ─ a (loader, recorder) ─ b;  level ─ c
+    auto buildLevel = [](bool loadOnEnable) {
+        auto& level = SceneObject::Create("level");
+        auto& a = SceneObject::Create("a", &level.GetTransform());
+        a.AddComponent<LoadsScene>().onEnable = loadOnEnable;
+        a.AddComponent<Recorder>("a");
+        SceneObject::Create("b", &a.GetTransform()).AddComponent<Recorder>("b");
+        SceneObject::Create("c", &level.GetTransform()).AddComponent<Recorder>("c");
+        return &level;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(testing_support::EngineHarness&)> act;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"from a destruction's OnDisable: the inner destruction runs every callback left, once",
+         [&](testing_support::EngineHarness& h) {
+             SceneObject* level = buildLevel(false);
+             h.RunFrames(1);
+             calls.clear();
+             h.Engine().Destroy(*level);
+             h.RunFrames(1, 0.01);
+         },
+         {"a:disable", "b:disable", "c:disable", "a:destroy", "b:destroy", "c:destroy",
+          "fresh:early", "fresh:enable"}},
+        {"from an OnEnable while a scene wakes: what had not woken yet never does",
+         [&](testing_support::EngineHarness& h) {
+             h.Engine().scenes.Register("First", 1, [&] { buildLevel(true); });
+             calls.clear();
+             h.Engine().scenes.LoadSceneImmediately("First");
+         },
+         {"fresh:early", "fresh:enable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::EngineHarness h;
+        h.Engine().scenes.Register("Scene", 0, [] {
+            SceneObject::Create("fresh").AddComponent<Recorder>("fresh");
+        });
+        c.act(h);
+        std::erase_if(calls, [](const std::string& call) {
+            return call.ends_with(":fixed") || call.ends_with(":update");
+        });
+        EXPECT_EQ(calls, c.expected);
+        EXPECT_EQ(h.Engine().Find("level"), nullptr);
+        EXPECT_EQ(h.Engine().ObjectCount(), 1u) << "only the fresh scene's object is left";
+    }
 }
 
 TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
