@@ -1,9 +1,10 @@
 // A cloned hierarchy lives in one region of object memory that goes back to the heap with the
 // last of its blocks. The cases are the ones where a block outlives its hierarchy or leaves it
-// early: a component destroyed alone, a child moved out that outlives the copy, a clone made
-// while another clone wakes, a copy that survives a scene load, a clone of a copy. Each case
-// checks that the objects keep their values while they live (under ASan, freed blocks are
-// poisoned, so a use after free fails the run) and that no region outlives its last block.
+// early, or needs more than the usual alignment: a component destroyed alone, a child moved out
+// that outlives the copy, a clone made while another clone wakes, a copy that survives a scene
+// load, an over-aligned component, a clone of a copy. Each case checks that the objects keep
+// their values while they live (under ASan, freed blocks are poisoned, so a use after free
+// fails the run) and that no region outlives its last block.
 
 #include "engine/core/Core.h"
 #include "engine/core/ObjectRegion.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,14 @@ public:
 };
 
 class Marker : public Component {};
+
+// Over-aligned: its blocks take padding before them, on the heap and in a region.
+class alignas(64) Wide : public Component {
+public:
+    float lanes[16] = {};
+};
+
+bool AlignedTo64(const void* p) { return reinterpret_cast<uintptr_t>(p) % 64 == 0; }
 
 // Clones `spawn` the first time it is enabled: a clone made from a clone's callbacks.
 class SpawnOnEnable : public Component {
@@ -198,6 +208,24 @@ TEST(ObjectRegionTest, ARegionLivesExactlyAsLongAsItsLastBlock) {
              EXPECT_EQ(memory::LiveRegions(), before + 1);
              for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(kept, i);
              f.DestroyAndRun(kept);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"an over-aligned component keeps its alignment on the heap and in the region",
+         [](Fixture& f, size_t before) {
+             SceneObject& piece = *f.source->FindChild("piece1");
+             Wide& original = piece.AddComponent<Wide>();
+             original.lanes[15] = 7.5f;
+             EXPECT_TRUE(AlignedTo64(&original));
+             SceneObject& copy = f.Copy();
+             bool same = false;
+             RegionOfHierarchy(copy, same);
+             EXPECT_TRUE(same) << "the padding was not counted in the region's size";
+             Wide* copied = copy.FindChild("piece1")->GetComponent<Wide>();
+             ASSERT_NE(copied, nullptr);
+             EXPECT_TRUE(AlignedTo64(copied));
+             EXPECT_EQ(copied->lanes[15], 7.5f);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(copy, i);
+             f.DestroyAndRun(copy);
              EXPECT_EQ(memory::LiveRegions(), before);
          }},
         {"a copy of a copy is sized from the first copy's blocks",
