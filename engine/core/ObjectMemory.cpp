@@ -127,7 +127,6 @@ RegionScope::~RegionScope() {
 
 size_t LiveRegions() { return liveRegions; }
 
-
 }  // namespace engine::object_memory
 
 namespace engine {
