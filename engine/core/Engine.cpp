@@ -499,8 +499,14 @@ void Engine::FreeHierarchy(SceneObject& object) {
 // ---- scenes ----
 
 void Engine::LoadScene(SceneManager::Entry& entry) {
+    // A root's destruction may free the others (a scene loaded from inside its callbacks).
+    std::vector<HeldObject> roots;
+    const uint64_t freedBefore = objectsFreed;
     for (SceneObject* root : RootObjects()) {
-        if (!root->surviveSceneLoads) DestroyNow(*root);
+        if (!root->surviveSceneLoads) roots.push_back({root, Ref<SceneObject>(root)});
+    }
+    for (const HeldObject& root : roots) {
+        if (SceneObject* o = Reach(root, freedBefore)) DestroyNow(*o);
     }
     CompactRegistries();
     scenes.activeName = entry.name;

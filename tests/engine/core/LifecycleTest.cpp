@@ -345,6 +345,7 @@ TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
         const char* what;
         std::function<void(testing_support::EngineHarness&)> act;
         std::vector<std::string> expected;
+        size_t objectsLeft = 1;  // the fresh scene's object
     };
     const std::vector<Case> cases = {
         {"from a destruction's OnDisable: the inner destruction runs every callback left, once",
@@ -364,6 +365,18 @@ TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
              h.Engine().scenes.LoadSceneImmediately("First");
          },
          {"fresh:early", "fresh:enable"}},
+        {"from a scene load's destruction of one root: the other roots go in the inner load",
+         [&](testing_support::EngineHarness& h) {
+             buildLevel(false);
+             SceneObject::Create("other").AddComponent<Recorder>("other");
+             h.RunFrames(1);
+             calls.clear();
+             h.Engine().scenes.LoadSceneImmediately("Scene");
+         },
+         {"a:disable", "b:disable", "c:disable", "a:destroy", "b:destroy", "c:destroy",
+          "other:disable", "other:destroy", "fresh:early", "fresh:enable", "fresh:early",
+          "fresh:enable"},
+         2},  // each load built its scene; the outer one had gathered its roots before
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,7 +390,7 @@ TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
         });
         EXPECT_EQ(calls, c.expected);
         EXPECT_EQ(h.Engine().Find("level"), nullptr);
-        EXPECT_EQ(h.Engine().ObjectCount(), 1u) << "only the fresh scene's object is left";
+        EXPECT_EQ(h.Engine().ObjectCount(), c.objectsLeft);
     }
 }
 
