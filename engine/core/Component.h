@@ -56,9 +56,10 @@ private:
 
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
+    // Position in the engine's creation-ordered list; first, to fill Object's tail padding.
+    uint32_t registryIndex = 0;
     SceneObject* owner = nullptr;
     Cloner cloner = nullptr;
-    uint32_t registryIndex = 0;  // position in the engine's creation-ordered list
     bool enabledFlag = true;
     bool awoken = false;           // early set-up has run
     bool started = false;          // set-up has run

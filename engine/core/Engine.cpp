@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectRegion.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,6 +11,13 @@ namespace {
 Engine* currentEngine = nullptr;
 // Fixed steps tolerate this much rounding in the accumulated game time (seconds).
 constexpr double kFixedStepEpsilon = 1e-7;
+
+// A list's block when reserved to the length of `list`.
+template <typename List>
+size_t ListFootprint(const List& list) {
+    using T = typename List::value_type;
+    return list.empty() ? 0 : object_memory::Footprint(list.size() * sizeof(T), alignof(T));
+}
 }  // namespace
 
 Engine::Engine(const EngineSettings& settings)
@@ -134,25 +142,29 @@ void Engine::SyncHierarchy(SceneObject& root) {
     }
 }
 
-void Engine::BeginConstruction() { ++constructionDepth; }
+void Engine::BeginConstruction() {
+    if (constructionDepth++ == 0) freedWhenConstructionBegan = objectsFreed;
+}
 
 void Engine::EndConstruction() {
     assert(constructionDepth > 0);
     if (--constructionDepth > 0) return;
     // The list goes back as `constructed`'s storage afterwards: a scene load builds a thousand
     // objects, and a fresh list each time would grow (and free) a large block per load.
-    std::vector<Ref<SceneObject>> built;
+    std::vector<HeldObject> built;
     built.swap(constructed);
-    for (auto& ref : built) {
-        if (SceneObject* o = ref.Get()) o->underConstruction = false;
+    // Every object was listed after the scope began: none was freed while nothing was.
+    const uint64_t freedThen = freedWhenConstructionBegan;
+    for (const HeldObject& held : built) {
+        if (SceneObject* o = Reach(held, freedThen)) o->underConstruction = false;
     }
     // Every early set-up (with OnEnable) of what was built runs now, in creation order; set-ups
     // wait in the pending list until the next set-up point of the frame.
-    for (auto& ref : built) {
-        SceneObject* o = ref.Get();
+    for (const HeldObject& held : built) {
+        SceneObject* o = Reach(held, freedThen);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             SyncComponent(*o->components[i]);
-            o = ref.Get();
+            o = Reach(held, freedThen);
         }
     }
     // A callback may have opened and closed a scope of its own meanwhile; its list is empty now.
@@ -292,6 +304,21 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
     return dst;
 }
 
+size_t Engine::CloneFootprint(const SceneObject& src) {
+    // Block for block what CloneHierarchy allocates: the object, its transform, its two lists
+    // (reserved to the source's lengths) and each component it copies.
+    size_t bytes = object_memory::FootprintOf(&src);
+    bytes += object_memory::FootprintOf(src.transform.get());
+    bytes += ListFootprint(src.components);
+    for (const auto& c : src.components) {
+        if (!c->destroyQueued && c->cloner) bytes += object_memory::FootprintOf(c.get());
+    }
+    bytes += ListFootprint(src.transform->children);
+    for (const Transform* child : src.transform->Children())
+        bytes += CloneFootprint(child->Owner());
+    return bytes;
+}
+
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
     // The map and the copy list are kept between clones (a level clones dozens of platforms
     // of a hundred objects and components each); a clone made from inside a clone's
@@ -301,8 +328,18 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
     std::vector<Component*> copies;
     copies.swap(cloneCopies);
     copies.clear();
+    // The copy's root joins the parent's children while the copy's region is open: a list that
+    // must grow for it grows now, on the heap, rather than into the region.
+    if (parent && parent->children.size() == parent->children.capacity())
+        parent->children.reserve(std::max<size_t>(4, 2 * parent->children.capacity()));
     BeginConstruction();
-    SceneObject& root = CloneHierarchy(original, parent, map, copies);
+    SceneObject* made;
+    {
+        // Every block of the copy in one region (it goes back when the last of them is freed).
+        object_memory::RegionScope region(CloneFootprint(original));
+        made = &CloneHierarchy(original, parent, map, copies);
+    }
+    SceneObject& root = *made;
     if (!parent) {
         root.transform->SetPositionAndRotation(original.transform->Position(),
                                                original.transform->Rotation());
@@ -380,7 +417,10 @@ void Engine::DestroyComponentNow(Component& c) {
     ++freeComponentSlots;
     auto it = std::find_if(o.components.begin(), o.components.end(),
                            [&](const auto& p) { return p.get() == &c; });
-    if (it != o.components.end()) o.components.erase(it);
+    if (it != o.components.end()) {
+        o.components.erase(it);
+        ++objectsFreed;
+    }
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -388,38 +428,44 @@ void Engine::DestroyNow(SceneObject& object) {
     // Gather the hierarchy, pre-order, into the list kept from the last destruction (a level
     // is one hierarchy of a thousand objects); a destruction from inside a callback of this
     // one finds it taken and gathers into a list of its own.
-    std::vector<Ref<SceneObject>> hierarchy;
+    std::vector<HeldObject> hierarchy;
     hierarchy.swap(destroyScratch);
     hierarchy.clear();
     auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
-        hierarchy.emplace_back(&o);
+        hierarchy.push_back({&o, Ref<SceneObject>(&o)});
         for (Transform* child : o.transform->Children()) self(self, child->Owner());
     };
     gather(gather, object);
-    for (auto& r : hierarchy) {
-        r->dying = true;
-        r->destroyQueued = true;
+    for (const HeldObject& d : hierarchy) {
+        d.object->dying = true;
+        d.object->destroyQueued = true;
     }
+    // A callback may free objects (a scene loaded from inside one destroys every root at
+    // once): the addresses gathered hold while nothing was freed, the handles after that.
+    const uint64_t freedBefore = objectsFreed;
+    auto get = [&](const HeldObject& d) { return Reach(d, freedBefore); };
     // Deactivate first: OnDisable on everything that was enabled.
-    for (auto& r : hierarchy) {
-        SceneObject* o = r.Get();
+    for (const HeldObject& d : hierarchy) {
+        SceneObject* o = get(d);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
             if (c->callbackEnabled) {
                 c->callbackEnabled = false;
                 c->OnDisable();
+                o = get(d);
             }
-            o = r.Get();
         }
         if (o) o->activeInHierarchy = false;
     }
     // Then the destroy callbacks.
-    for (auto& r : hierarchy) {
-        SceneObject* o = r.Get();
+    for (const HeldObject& d : hierarchy) {
+        SceneObject* o = get(d);
         for (size_t i = 0; o && i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
-            if (c->awoken) c->OnDestroy();
-            o = r.Get();
+            if (c->awoken) {
+                c->OnDestroy();
+                o = get(d);
+            }
         }
     }
     if (ref) {
@@ -446,14 +492,21 @@ void Engine::FreeHierarchy(SceneObject& object) {
     }
     objects[object.registryIndex] = nullptr;
     ++freeObjectSlots;
+    objectsFreed += 1 + object.components.size();
     delete &object;
 }
 
 // ---- scenes ----
 
 void Engine::LoadScene(SceneManager::Entry& entry) {
+    // A root's destruction may free the others (a scene loaded from inside its callbacks).
+    std::vector<HeldObject> roots;
+    const uint64_t freedBefore = objectsFreed;
     for (SceneObject* root : RootObjects()) {
-        if (!root->surviveSceneLoads) DestroyNow(*root);
+        if (!root->surviveSceneLoads) roots.push_back({root, Ref<SceneObject>(root)});
+    }
+    for (const HeldObject& root : roots) {
+        if (SceneObject* o = Reach(root, freedBefore)) DestroyNow(*o);
     }
     CompactRegistries();
     scenes.activeName = entry.name;

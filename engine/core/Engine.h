@@ -151,6 +151,8 @@ private:
     void FreeHierarchy(SceneObject& object);
     SceneObject& CloneHierarchy(const SceneObject& source, Transform* under, CloneMap& map,
                                 std::vector<Component*>& copies);
+    // Bytes the copies of `source`'s hierarchy take in a region.
+    static size_t CloneFootprint(const SceneObject& source);
     void LoadScene(SceneManager::Entry& entry);
     void CompactRegistries();
 
@@ -166,9 +168,20 @@ private:
         double dueTime;
     };
     std::vector<DelayedDestroy> delayedDestroys;
-    std::vector<Ref<SceneObject>> constructed;  // created during the open construction scope
+    // An object held across callbacks: its address, good while no object was freed since it
+    // was taken (`objectsFreed` unchanged), and its handle for after that.
+    struct HeldObject {
+        SceneObject* object;
+        Ref<SceneObject> ref;
+    };
+    SceneObject* Reach(const HeldObject& held, uint64_t freedWhenTaken) const {
+        return objectsFreed == freedWhenTaken ? held.object : held.ref.Get();
+    }
+    std::vector<HeldObject> constructed;  // created during the open construction scope
+    uint64_t freedWhenConstructionBegan = 0;
     // Storage kept between calls so that loads do not grow and free the same large lists.
-    std::vector<Ref<SceneObject>> destroyScratch;                 // DestroyNow's hierarchy
+    std::vector<HeldObject> destroyScratch;                       // DestroyNow's hierarchy
+    uint64_t objectsFreed = 0;  // scene objects and components freed so far
     CloneMap cloneMap;                                            // Instantiate's
     std::vector<Component*> cloneCopies;                          // Instantiate's copies
     std::vector<EngineSystem*> systems;

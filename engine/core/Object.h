@@ -4,7 +4,9 @@
 // slot and the serial the object had, so a stale handle resolves to null instead of dangling.
 // Serials never repeat within a process, even across engine restarts.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 namespace engine {
@@ -17,12 +19,22 @@ public:
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
 
+    // Objects live in the object memory (ObjectMemory.h): a cloned hierarchy's objects share
+    // one region, everything else is a heap block as usual.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, std::align_val_t alignment) noexcept;
+
     uint32_t HandleIndex() const { return handleIndex; }
     uint64_t Serial() const { return serial; }
 
 private:
-    uint32_t handleIndex;
+    // The serial first: the 4 bytes after the index are tail padding that a derived class fills
+    // with its first field. Scene objects and components stay small enough that, with the object
+    // memory's block header, they take the malloc size classes they took without it.
     uint64_t serial;
+    uint32_t handleIndex;
 };
 
 // The handle table. Main thread only.

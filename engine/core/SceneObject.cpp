@@ -29,7 +29,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent,
     engine.RegisterObject(object);
     if (engine.Constructing()) {
         object->underConstruction = true;
-        engine.constructed.emplace_back(object);
+        engine.constructed.push_back({object, Ref<SceneObject>(object)});
     }
     if (parent) {
         object->transform->parent = parent;

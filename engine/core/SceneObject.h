@@ -27,8 +27,8 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
+    int layer = 0;  // first, to fill Object's tail padding
     std::string name;
-    int layer = 0;
 
     Transform& GetTransform() const { return *transform; }
     template <typename T = Transform>
@@ -122,15 +122,18 @@ private:
     void Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
     void RecomputeActiveInHierarchy();
 
+    using ComponentPtr = std::unique_ptr<Component>;
+    using ComponentList = std::vector<ComponentPtr, object_memory::Allocator<ComponentPtr>>;
+
     std::unique_ptr<Transform> transform;
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;  // in the object memory with the components themselves
+    uint32_t registryIndex = 0;  // position in the engine's object list
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool underConstruction = false;
     bool surviveSceneLoads = false;
     bool destroyQueued = false;  // Destroy() called; still alive until the end of the frame
     bool dying = false;          // being destroyed now: counts as inactive
-    uint32_t registryIndex = 0;  // position in the engine's object list
 };
 
 // Copies of source objects made by cloning, for `Component::RemapReferences`. Kept by the

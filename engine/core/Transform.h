@@ -5,6 +5,7 @@
 // apply z first, then x, then y, about fixed axes.
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +20,9 @@ enum class Space { Self, World };
 
 class Transform : public Component {
 public:
+    // A transform's children, in the object memory with the transforms themselves.
+    using ChildList = std::vector<Transform*, object_memory::Allocator<Transform*>>;
+
     Transform();
     Transform(const Transform& other);
     ~Transform() override;
@@ -65,7 +69,7 @@ public:
     void SetParent(Transform* newParent, bool keepWorldPose = true);
     size_t ChildCount() const { return children.size(); }
     Transform& GetChild(size_t i) const { return *children[i]; }
-    const std::vector<Transform*>& Children() const { return children; }
+    const ChildList& Children() const { return children; }
     // Direct child by object name, or null.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform& ancestor) const;  // true for itself too
@@ -96,7 +100,7 @@ private:
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
     Transform* parent = nullptr;
-    std::vector<Transform*> children;
+    ChildList children;
     mutable glm::mat4 localToWorld{1.0f};
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldDirty = true;

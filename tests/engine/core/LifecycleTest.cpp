@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,91 @@ TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDestroysTheRest) {
     h.RunFrames(1);
     EXPECT_EQ(builds, 3);
     EXPECT_EQ(h.Engine().scenes.ActiveSceneName(), "SampleScene");
+}
+
+// Loads "Scene" at once, the first time it is enabled or disabled (as chosen): every root
+// goes, the objects whose callbacks are running among them.
+class LoadsScene : public Component {
+public:
+    bool onEnable = false;
+    bool done = false;
+    void OnEnable() override {
+        if (onEnable) Load();
+    }
+    void OnDisable() override {
+        if (!onEnable) Load();
+    }
+
+private:
+    void Load() {
+        if (done) return;
+        done = true;
+        Engine::Current().scenes.LoadSceneImmediately("Scene");
+    }
+};
+
+TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
+    // level ─ a (loader, recorder) ─ b;  level ─ c
+    auto buildLevel = [](bool loadOnEnable) {
+        auto& level = SceneObject::Create("level");
+        auto& a = SceneObject::Create("a", &level.GetTransform());
+        a.AddComponent<LoadsScene>().onEnable = loadOnEnable;
+        a.AddComponent<Recorder>("a");
+        SceneObject::Create("b", &a.GetTransform()).AddComponent<Recorder>("b");
+        SceneObject::Create("c", &level.GetTransform()).AddComponent<Recorder>("c");
+        return &level;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(testing_support::EngineHarness&)> act;
+        std::vector<std::string> expected;
+        size_t objectsLeft = 1;  // the fresh scene's object
+    };
+    const std::vector<Case> cases = {
+        {"from a destruction's OnDisable: the inner destruction runs every callback left, once",
+         [&](testing_support::EngineHarness& h) {
+             SceneObject* level = buildLevel(false);
+             h.RunFrames(1);
+             calls.clear();
+             h.Engine().Destroy(*level);
+             h.RunFrames(1, 0.01);
+         },
+         {"a:disable", "b:disable", "c:disable", "a:destroy", "b:destroy", "c:destroy",
+          "fresh:early", "fresh:enable"}},
+        {"from an OnEnable while a scene wakes: what had not woken yet never does",
+         [&](testing_support::EngineHarness& h) {
+             h.Engine().scenes.Register("First", 1, [&] { buildLevel(true); });
+             calls.clear();
+             h.Engine().scenes.LoadSceneImmediately("First");
+         },
+         {"fresh:early", "fresh:enable"}},
+        {"from a scene load's destruction of one root: the other roots go in the inner load",
+         [&](testing_support::EngineHarness& h) {
+             buildLevel(false);
+             SceneObject::Create("other").AddComponent<Recorder>("other");
+             h.RunFrames(1);
+             calls.clear();
+             h.Engine().scenes.LoadSceneImmediately("Scene");
+         },
+         {"a:disable", "b:disable", "c:disable", "a:destroy", "b:destroy", "c:destroy",
+          "other:disable", "other:destroy", "fresh:early", "fresh:enable", "fresh:early",
+          "fresh:enable"},
+         2},  // each load built its scene; the outer one had gathered its roots before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::EngineHarness h;
+        h.Engine().scenes.Register("Scene", 0, [] {
+            SceneObject::Create("fresh").AddComponent<Recorder>("fresh");
+        });
+        c.act(h);
+        std::erase_if(calls, [](const std::string& call) {
+            return call.ends_with(":fixed") || call.ends_with(":update");
+        });
+        EXPECT_EQ(calls, c.expected);
+        EXPECT_EQ(h.Engine().Find("level"), nullptr);
+        EXPECT_EQ(h.Engine().ObjectCount(), c.objectsLeft);
+    }
 }
 
 TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {

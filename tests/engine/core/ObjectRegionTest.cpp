@@ -1,0 +1,256 @@
+// A cloned hierarchy lives in one region of object memory that goes back to the heap with the
+// last of its blocks. The cases are the ones where a block outlives its hierarchy or leaves it
+// early, or needs more than the usual alignment: a component destroyed alone, a child moved out
+// that outlives the copy, a clone made while another clone wakes, a copy that survives a scene
+// load, an over-aligned component, a clone of a copy. Each case checks that the objects keep
+// their values while they live (under ASan, freed blocks are poisoned, so a use after free
+// fails the run) and that no region outlives its last block.
+
+#include "engine/core/Core.h"
+#include "engine/core/ObjectRegion.h"
+#include "tests/support/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace memory = engine::object_memory;
+
+namespace {
+
+// A component with a handle into its own hierarchy (remapped on cloning) and a value that
+// needs a heap block of its own.
+class Piece : public Component {
+public:
+    int value = 0;
+    std::string label;
+    Ref<SceneObject> sibling;
+    void RemapReferences(const CloneMap& map) override { map.Remap(sibling); }
+};
+
+class Marker : public Component {};
+
+// Over-aligned: its blocks take padding before them, on the heap and in a region.
+class alignas(64) Wide : public Component {
+public:
+    float lanes[16] = {};
+};
+
+bool AlignedTo64(const void* p) { return reinterpret_cast<uintptr_t>(p) % 64 == 0; }
+
+// Clones `spawn` the first time it is enabled: a clone made from a clone's callbacks.
+class SpawnOnEnable : public Component {
+public:
+    Ref<SceneObject> spawn;
+    Ref<SceneObject> spawned;
+    void OnEnable() override {
+        if (SceneObject* s = spawn.Get(); s && !spawned)
+            spawned = &Engine::Current().Instantiate(*s);
+    }
+};
+
+// Every block of `root`'s hierarchy (objects, transforms, components) in one region, or not.
+const void* RegionOfHierarchy(const SceneObject& root, bool& same) {
+    const void* region = memory::RegionOf(&root);
+    std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+        same = same && memory::RegionOf(&o) == region &&
+               memory::RegionOf(&o.GetTransform()) == region;
+        for (size_t i = 0; i < o.ComponentCount(); ++i)
+            same = same && memory::RegionOf(&o.GetComponentAt(i)) == region;
+        for (const Transform* child : o.GetTransform().Children()) visit(child->Owner());
+    };
+    same = true;
+    visit(root);
+    return region;
+}
+
+// An inactive template: a root with a piece and three children with a piece and a marker each;
+// every piece's sibling names the next child.
+struct Fixture {
+    testing_support::EngineHarness h;
+    SceneObject* source = nullptr;
+
+    Fixture() {
+        source = &SceneObject::Create("platform");
+        std::vector<SceneObject*> children;
+        for (int i = 0; i < 3; ++i) {
+            children.push_back(&SceneObject::Create("piece" + std::to_string(i),
+                                                    &source->GetTransform()));
+        }
+        AddPiece(*source, 100, children[0]);
+        for (size_t i = 0; i < 3; ++i) {
+            AddPiece(*children[i], static_cast<int>(i), children[(i + 1) % 3]);
+            children[i]->AddComponent<Marker>();
+        }
+        source->SetActive(false);
+    }
+
+    static void AddPiece(SceneObject& o, int value, SceneObject* sibling) {
+        Piece& p = o.AddComponent<Piece>();
+        p.value = value;
+        p.label = "a label too long for the string's own buffer " + std::to_string(value);
+        p.sibling = sibling;
+    }
+
+    SceneObject& Copy() {
+        SceneObject& copy = h.Engine().Instantiate(*source);
+        copy.SetActive(true);
+        return copy;
+    }
+
+    // The piece of child `i` of `copy` holds the template's values, remapped into `copy`.
+    static void ExpectPiece(SceneObject& copy, int i) {
+        SceneObject* child = copy.FindChild("piece" + std::to_string(i));
+        ASSERT_NE(child, nullptr);
+        Piece* p = child->GetComponent<Piece>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->value, i);
+        EXPECT_EQ(p->label, "a label too long for the string's own buffer " + std::to_string(i));
+        EXPECT_EQ(p->sibling.Get(), copy.FindChild("piece" + std::to_string((i + 1) % 3)));
+    }
+
+    void DestroyAndRun(SceneObject& o) {
+        h.Engine().Destroy(o);
+        h.RunFrames(1);
+    }
+};
+
+TEST(ObjectRegionTest, ARegionLivesExactlyAsLongAsItsLastBlock) {
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&, size_t before)> run;
+    };
+    const std::vector<Case> cases = {
+        {"the copy takes one region, sized for all of it; a plain object takes none",
+         [](Fixture& f, size_t before) {
+             SceneObject& copy = f.Copy();
+             bool same = false;
+             EXPECT_NE(RegionOfHierarchy(copy, same), nullptr);
+             EXPECT_TRUE(same) << "a block of the copy fell outside its region";
+             EXPECT_EQ(memory::RegionOf(f.source), nullptr);
+             EXPECT_EQ(memory::RegionOf(&SceneObject::Create("plain")), nullptr);
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(copy, i);
+             f.DestroyAndRun(copy);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a component destroyed alone, and one added after the clone",
+         [](Fixture& f, size_t before) {
+             SceneObject& copy = f.Copy();
+             SceneObject& child = *copy.FindChild("piece1");
+             Ref<Component> marker(child.GetComponent<Marker>());
+             f.h.Engine().Destroy(*marker);
+             f.h.RunFrames(1);
+             EXPECT_FALSE(marker.Alive());
+             // The component list grows past its reserved length: out of the region.
+             child.AddComponent<Marker>();
+             child.AddComponent<Marker>();
+             EXPECT_EQ(child.ComponentCount(), 3u);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(copy, i);
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             f.DestroyAndRun(copy);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a child moved out of the copy outlives it and keeps the region",
+         [](Fixture& f, size_t before) {
+             SceneObject& copy = f.Copy();
+             SceneObject& child = *copy.FindChild("piece2");
+             Ref<SceneObject> childRef(&child);
+             SceneObject& elsewhere = SceneObject::Create("elsewhere");
+             child.GetTransform().SetParent(&elsewhere.GetTransform());
+             f.DestroyAndRun(copy);
+             ASSERT_TRUE(childRef.Alive());
+             EXPECT_EQ(child.GetComponent<Piece>()->value, 2);
+             EXPECT_EQ(child.GetComponent<Piece>()->label,
+                       "a label too long for the string's own buffer 2");
+             EXPECT_FALSE(child.GetComponent<Piece>()->sibling.Alive())
+                 << "piece0 went with the copy";
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             f.DestroyAndRun(elsewhere);
+             EXPECT_FALSE(childRef.Alive());
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a clone made while another clone wakes takes a region of its own",
+         [](Fixture& f, size_t before) {
+             // Active: its copy wakes inside Instantiate, and clones the platform there.
+             SceneObject& spawner = SceneObject::Create("spawner");
+             spawner.AddComponent<SpawnOnEnable>().spawn = f.source;
+             SceneObject& outer = f.h.Engine().Instantiate(spawner);
+             SceneObject* inner = outer.GetComponent<SpawnOnEnable>()->spawned.Get();
+             ASSERT_NE(inner, nullptr);
+             bool outerSame = false, innerSame = false;
+             const void* outerRegion = RegionOfHierarchy(outer, outerSame);
+             const void* innerRegion = RegionOfHierarchy(*inner, innerSame);
+             EXPECT_TRUE(outerSame);
+             EXPECT_TRUE(innerSame);
+             EXPECT_NE(outerRegion, innerRegion);
+             EXPECT_EQ(memory::LiveRegions(), before + 2);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(*inner, i);
+             f.DestroyAndRun(outer);
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             f.DestroyAndRun(*inner);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a copy that survives a scene load keeps its region; the scene's copies give theirs back",
+         [](Fixture& f, size_t before) {
+             f.h.Engine().scenes.Register("Scene", 0, [] {});
+             SceneObject& kept = f.Copy();
+             kept.MarkSurviveSceneLoads();
+             Ref<SceneObject> gone(&f.Copy());
+             EXPECT_EQ(memory::LiveRegions(), before + 2);
+             f.h.Engine().scenes.LoadScene("Scene");
+             f.h.RunFrames(1);
+             EXPECT_FALSE(gone.Alive());
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(kept, i);
+             f.DestroyAndRun(kept);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"an over-aligned component keeps its alignment on the heap and in the region",
+         [](Fixture& f, size_t before) {
+             SceneObject& piece = *f.source->FindChild("piece1");
+             Wide& original = piece.AddComponent<Wide>();
+             original.lanes[15] = 7.5f;
+             EXPECT_TRUE(AlignedTo64(&original));
+             SceneObject& copy = f.Copy();
+             bool same = false;
+             RegionOfHierarchy(copy, same);
+             EXPECT_TRUE(same) << "the padding was not counted in the region's size";
+             Wide* copied = copy.FindChild("piece1")->GetComponent<Wide>();
+             ASSERT_NE(copied, nullptr);
+             EXPECT_TRUE(AlignedTo64(copied));
+             EXPECT_EQ(copied->lanes[15], 7.5f);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(copy, i);
+             f.DestroyAndRun(copy);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a copy of a copy is sized from the first copy's blocks",
+         [](Fixture& f, size_t before) {
+             SceneObject& first = f.Copy();
+             SceneObject& second = f.h.Engine().Instantiate(first);
+             bool same = false;
+             EXPECT_NE(RegionOfHierarchy(second, same), memory::RegionOf(&first));
+             EXPECT_TRUE(same);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(second, i);
+             f.DestroyAndRun(first);
+             for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(second, i);
+             f.DestroyAndRun(second);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = memory::LiveRegions();
+        {
+            Fixture f;
+            c.run(f, before);
+        }
+        EXPECT_EQ(memory::LiveRegions(), before) << "the engine's shutdown gives every region back";
+    }
+}
+
+}  // namespace
