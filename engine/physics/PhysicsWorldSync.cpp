@@ -57,7 +57,7 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
         StaticGroup& g = GroupFor(*p.parent, p.layer);
         g.compound->addChildShape(InGroup(p, g), p.shape.Get());
         g.children.push_back(&p);
-        g.childrenDirty = true;
+        g.boundsDirty = true;
         p.group = &g;
         if (!g.inWorld) {
             g.object->setWorldTransform(ToBt(g.origin, g.rotation));

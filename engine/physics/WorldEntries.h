@@ -119,6 +119,7 @@ struct StaticGroup : WorldEntry {
     Ref<Transform> parent;
     uint64_t parentSerial = 0;
     std::unique_ptr<btCompoundShape> compound;
+    int capacity = 0;  // children the compound's storage was made for
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     std::vector<ColliderProxy*> children;  // compound order
@@ -129,8 +130,11 @@ struct StaticGroup : WorldEntry {
     glm::vec3 origin{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
-    bool boundsDirty = true;    // the broadphase bounds must be refreshed
-    bool childrenDirty = true;  // the compound's own bounds must be recomputed first
+    bool boundsDirty = true;  // the broadphase bounds must be refreshed
+    // The compound's own bounds must be recomputed first: a child left or moved. A child
+    // added extends them itself (btCompoundShape::addChildShape), so a group that only grew
+    // has final bounds already; it still needs its broadphase bounds refreshed.
+    bool childrenDirty = false;
     // Out of the world for good: its parent is being destroyed, the compound no longer
     // mirrors `children`, and the group goes when its last collider leaves.
     bool dropped = false;
