@@ -76,8 +76,10 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
     p.object->setWorldTransform(ToBt(p.origin, p.rotation));
-    // Triggers stay awake for the contact tests; solid statics sleep (see the constructor).
-    p.object->forceActivationState(p.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+    // Asleep for Bullet, triggers too: its per-step bounds refresh would only repeat what
+    // UpdateStandalonePose does whenever the collider moves, and the trigger tests after the
+    // step ask the broadphase themselves (see the constructor).
+    p.object->forceActivationState(ISLAND_SLEEPING);
     entering.push_back(p.object.get());
     p.inWorld = true;
 }
