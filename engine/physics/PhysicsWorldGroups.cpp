@@ -104,7 +104,7 @@ std::unique_ptr<StaticGroup> PhysicsWorldImpl::SpareGroup(int capacity, bool tre
     }
     if (best == spareGroups.size()) {
         auto g = std::make_unique<StaticGroup>();
-        g->compound = std::unique_ptr<btCompoundShape>(new btCompoundShape(tree, capacity));
+        g->compound = std::make_unique<GroupCompound>(tree, capacity);
         g->capacity = capacity;
         g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
         g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
@@ -118,13 +118,8 @@ std::unique_ptr<StaticGroup> PhysicsWorldImpl::SpareGroup(int capacity, bool tre
 }
 
 void PhysicsWorldImpl::KeepSpareGroup(std::unique_ptr<StaticGroup> g) {
-    // Out of the world. A dropped group's compound may still list children whose shapes are
-    // gone: taking them off by index never looks at a shape, and leaves the compound's
-    // storage for the next group.
-    btCompoundShape& compound = *g->compound;
-    while (compound.getNumChildShapes() > 0)
-        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-    compound.recalculateLocalAabb();  // empty bounds: the next children's adds extend them
+    // Out of the world; a dropped group's compound may still list children.
+    g->compound->RemoveAllChildren();
     StaticGroup fresh;
     fresh.compound = std::move(g->compound);
     fresh.object = std::move(g->object);

@@ -9,6 +9,7 @@
 #include "engine/physics/ShapeLibrary.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <glm/gtc/quaternion.hpp>
@@ -110,6 +111,21 @@ struct BodyProxy : WorldEntry {
     bool reportedLayer = false;
 };
 
+// A group's compound, emptied in one go when the group goes and its storage is kept for the
+// next group. Taking the children off never looks at their shapes (a dropped group's may be
+// gone already).
+class GroupCompound : public btCompoundShape {
+public:
+    GroupCompound(bool tree, int capacity) : btCompoundShape(tree, capacity) {}
+    void RemoveAllChildren() {
+        m_children.resizeNoInitialize(0);  // keeps the capacity
+        if (m_dynamicAabbTree)
+            m_dynamicAabbTree->clear();
+        ++m_updateRevision;
+        recalculateLocalAabb();  // empty bounds: the next children's adds extend them
+    }
+};
+
 // The solid static colliders below one parent on one layer (the pieces of a platform) as one
 // compound collision object at the parent's frame. Turning the tower moves one object per
 // platform instead of one per piece, and pieces never pair with each other in the broadphase.
@@ -118,7 +134,7 @@ struct StaticGroup : WorldEntry {
 
     Ref<Transform> parent;
     uint64_t parentSerial = 0;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<GroupCompound> compound;
     int capacity = 0;  // children the compound's storage was made for
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
