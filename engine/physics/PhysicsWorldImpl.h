@@ -75,6 +75,10 @@ private:
     StaticGroup& GroupFor(const Transform& parent, int layer);
     void RemoveFromGroup(ColliderProxy& p);
     void RefreshFrame(ColliderProxy& p);
+    // The same for a solid static piece whose parent's group was the last one found and has
+    // a unit scale: its pose in the group's frame is its local pose, and the world frame is
+    // not computed. False, with nothing changed, when the piece is not such a one.
+    bool RefreshFrameInGroup(ColliderProxy& p);
     void SyncCollider(ColliderProxy& p);
     void SyncBody(BodyProxy& b);
     void WriteBack(BodyProxy& b);

@@ -69,6 +69,12 @@ struct ColliderProxy : WorldEntry {
     glm::quat localRotation{1, 0, 0, 0};
     glm::vec3 localScale{1};
     bool frameDirty = true;  // recompute the frame even if the local pose is the same
+    // Set instead of `origin` and `rotation` for a piece placed from its local pose in its
+    // parent's group (see PhysicsWorldImpl::RefreshFrameInGroup): its pose in the group's
+    // frame.
+    bool inGroupPose = false;
+    glm::vec3 inGroupPosition{0};
+    glm::quat inGroupRotation{1, 0, 0, 0};
 
     BodyProxy* ownerBody = nullptr;  // the registered body of the same object, if any
     BodyProxy* body = nullptr;       // the body whose compound holds this collider's shape
