@@ -22,6 +22,7 @@ class Rigidbody;
 namespace physics_detail {
 class PhysicsWorldImpl;
 struct ColliderProxy;
+struct HullMemo;
 }  // namespace physics_detail
 
 enum class Axis { X = 0, Y = 1, Z = 2 };
@@ -40,6 +41,9 @@ struct ColliderGeometry {
     const std::vector<glm::vec3>* points = nullptr;
     uint64_t pointsRevision = 0;
     glm::vec3 scale{1};
+    // Where the physics world keeps the hull it last made of these points, for every collider
+    // that shares them (a mesh collider and its copies); may be null.
+    physics_detail::HullMemo* hullMemo = nullptr;
 
     bool operator==(const ColliderGeometry&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/physics/ShapeLibrary.h"
+
 #include <atomic>
 
 namespace engine {
@@ -19,6 +21,7 @@ void MeshCollider::SetPoints(std::vector<glm::vec3> localPoints) {
 void MeshCollider::SetPoints(std::shared_ptr<const std::vector<glm::vec3>> localPoints) {
     points = std::move(localPoints);
     revision = NextRevision();
+    memo = std::make_shared<physics_detail::HullMemo>();
 }
 
 const std::vector<glm::vec3>& MeshCollider::Points() const {
@@ -32,6 +35,7 @@ ColliderGeometry MeshCollider::Geometry(const glm::vec3& lossyScale) const {
     g.points = points ? points.get() : nullptr;
     g.pointsRevision = revision;
     g.scale = lossyScale;
+    g.hullMemo = memo.get();
     return g;
 }
 

@@ -27,21 +27,16 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
         lastGroup = it->second;
         return *it->second;
     }
-    auto g = std::make_unique<StaticGroup>();
-    g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
-    g->parentSerial = parent.Serial();
-    g->layer = layer;
     // Room for every child of the parent: the pieces of a platform join one after another.
     // A group of a few dozen children goes without Bullet's bounds tree: contact tests then
     // check each child's bounds in turn, about what walking the tree costs, and building the
     // tree at every level load (a node and a descent per child) costs far more.
     const int capacity = static_cast<int>(parent.ChildCount());
-    g->compound = std::unique_ptr<btCompoundShape>(
-        new btCompoundShape(capacity > kGroupWithoutTree, capacity));
+    std::unique_ptr<StaticGroup> g = SpareGroup(capacity, capacity > kGroupWithoutTree);
+    g->parent = Ref<Transform>(const_cast<Transform*>(&parent));
+    g->parentSerial = parent.Serial();
+    g->layer = layer;
     g->children.reserve(parent.ChildCount());
-    g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
-    g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
-    g->object->setCollisionShape(g->compound.get());
     g->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     g->object->forceActivationState(ISLAND_SLEEPING);
     const Frame f = FrameOf(parent, glm::vec3(0));
@@ -88,11 +83,54 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
     if (lastGroup == &g)
         lastGroup = nullptr;
     const size_t at = g.index;
+    std::unique_ptr<StaticGroup> gone = std::move(groups[at]);
     if (at + 1 != groups.size()) {
         groups[at] = std::move(groups.back());
         groups[at]->index = at;
     }
-    groups.pop_back();  // destroys g
+    groups.pop_back();
+    KeepSpareGroup(std::move(gone));
+}
+
+std::unique_ptr<StaticGroup> PhysicsWorldImpl::SpareGroup(int capacity, bool tree) {
+    // The tightest spare that holds `capacity` children without growing, with the same kind
+    // of compound (Bullet's bounds tree is chosen when a compound is made).
+    size_t best = spareGroups.size();
+    for (size_t i = 0; i < spareGroups.size(); ++i) {
+        const SpareCompound& s = spareGroups[i];
+        if (s.tree == tree && s.capacity >= capacity &&
+            (best == spareGroups.size() || s.capacity < spareGroups[best].capacity))
+            best = i;
+    }
+    if (best == spareGroups.size()) {
+        auto g = std::make_unique<StaticGroup>();
+        g->compound = std::make_unique<GroupCompound>(tree, capacity);
+        g->capacity = capacity;
+        g->object = std::unique_ptr<btCollisionObject>(new btCollisionObject());
+        g->object->setUserPointer(static_cast<WorldEntry*>(g.get()));
+        g->object->setCollisionShape(g->compound.get());
+        return g;
+    }
+    std::unique_ptr<StaticGroup> g = std::move(spareGroups[best].group);
+    spareGroups[best] = std::move(spareGroups.back());
+    spareGroups.pop_back();
+    return g;
+}
+
+void PhysicsWorldImpl::KeepSpareGroup(std::unique_ptr<StaticGroup> g) {
+    // Out of the world; a dropped group's compound may still list children.
+    g->compound->RemoveAllChildren();
+    StaticGroup fresh;
+    fresh.compound = std::move(g->compound);
+    fresh.object = std::move(g->object);
+    fresh.capacity = g->capacity;
+    fresh.children = std::move(g->children);
+    fresh.children.clear();
+    *g = std::move(fresh);
+    const bool tree = g->compound->getDynamicAabbTree() != nullptr;
+    const int capacity = g->capacity;
+    if (spareGroups.size() < kSpareGroups)
+        spareGroups.push_back({std::move(g), capacity, tree});
 }
 
 void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {

@@ -95,10 +95,19 @@ void PhysicsWorldImpl::Register(PhysicsWorld& owner, Collider& c) {
     p->transform = &c.GetTransform();
     p->serial = c.Serial();
     p->index = colliders.size();
-    for (size_t i = 0; i < p->owner->ComponentCount(); ++i) {
-        auto* rb = ComponentCast<Rigidbody>(&p->owner->GetComponentAt(i));
-        if (rb && rb->proxy)
-            p->ownerBody = rb->proxy;
+    // The object's registered body: among the few bodies when there are fewer of them than
+    // components on the object (a level load registers a thousand pieces and has one body).
+    if (bodies.size() < p->owner->ComponentCount()) {
+        for (const auto& b : bodies) {
+            if (b->owner == p->owner)
+                p->ownerBody = b.get();
+        }
+    } else {
+        for (size_t i = 0; i < p->owner->ComponentCount(); ++i) {
+            auto* rb = ComponentCast<Rigidbody>(&p->owner->GetComponentAt(i));
+            if (rb && rb->proxy)
+                p->ownerBody = rb->proxy;
+        }
     }
     c.world = &owner;
     c.proxy = p.get();

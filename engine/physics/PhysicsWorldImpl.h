@@ -75,6 +75,10 @@ private:
     StaticGroup& GroupFor(const Transform& parent, int layer);
     void RemoveFromGroup(ColliderProxy& p);
     void RefreshFrame(ColliderProxy& p);
+    // The same for a solid static piece whose parent's group was the last one found and has
+    // a unit scale: its pose in the group's frame is its local pose, and the world frame is
+    // not computed. False, with nothing changed, when the piece is not such a one.
+    bool RefreshFrameInGroup(ColliderProxy& p);
     void SyncCollider(ColliderProxy& p);
     void SyncBody(BodyProxy& b);
     void WriteBack(BodyProxy& b);
@@ -94,6 +98,10 @@ private:
     int CheckedLayer(int layer, bool& reported, const SceneObject& owner, const char* what);
     // A cleared collider record, from those left by unregistered colliders when there are.
     std::unique_ptr<ColliderProxy> SpareCollider();
+    // A cleared group record whose compound holds `capacity` children without growing, from
+    // those left by groups that went when one fits; and the way back for a group that went.
+    std::unique_ptr<StaticGroup> SpareGroup(int capacity, bool tree);
+    void KeepSpareGroup(std::unique_ptr<StaticGroup> g);
 
     // Declared in construction order; the Bullet world goes before what it uses.
     btDefaultCollisionConfiguration configuration;
@@ -122,6 +130,15 @@ private:
     std::vector<std::unique_ptr<ColliderProxy>> spareColliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<std::unique_ptr<StaticGroup>> groups;
+    // Records of groups that went, with their compounds' storage: a level load replaces some
+    // thirty platforms' groups, and the old ones' storage serves the new ones.
+    struct SpareCompound {
+        std::unique_ptr<StaticGroup> group;
+        int capacity;
+        bool tree;
+    };
+    static constexpr size_t kSpareGroups = 256;
+    std::vector<SpareCompound> spareGroups;
     std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
     StaticGroup* lastGroup = nullptr;  // the group GroupFor gave last, while it exists
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;

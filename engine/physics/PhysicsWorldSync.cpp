@@ -57,7 +57,7 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
         StaticGroup& g = GroupFor(*p.parent, p.layer);
         g.compound->addChildShape(InGroup(p, g), p.shape.Get());
         g.children.push_back(&p);
-        g.childrenDirty = true;
+        g.boundsDirty = true;
         p.group = &g;
         if (!g.inWorld) {
             g.object->setWorldTransform(ToBt(g.origin, g.rotation));
@@ -76,8 +76,10 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
     p.object->setWorldTransform(ToBt(p.origin, p.rotation));
-    // Triggers stay awake for the contact tests; solid statics sleep (see the constructor).
-    p.object->forceActivationState(p.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+    // Asleep for Bullet, triggers too: its per-step bounds refresh would only repeat what
+    // UpdateStandalonePose does whenever the collider moves, and the trigger tests after the
+    // step ask the broadphase themselves (see the constructor).
+    p.object->forceActivationState(ISLAND_SLEEPING);
     entering.push_back(p.object.get());
     p.inWorld = true;
 }
@@ -158,6 +160,33 @@ void PhysicsWorldImpl::RefreshFrame(ColliderProxy& p) {
     p.localScale = t.LocalScale();
     p.seenVersion = t.WorldVersion();
     p.frameDirty = false;
+    p.inGroupPose = false;
+}
+
+bool PhysicsWorldImpl::RefreshFrameInGroup(ColliderProxy& p) {
+    const Collider& c = *p.collider;
+    const Transform& t = *p.transform;
+    const Transform* parent = t.Parent();
+    // The pieces of one platform come one after another: the first finds or makes the group
+    // (with its world frame), the others are placed in it from their local poses.
+    const StaticGroup* g = lastGroup;
+    if (c.isTrigger || p.ownerBody || !parent || !g || g->dropped ||
+        g->parentSerial != parent->Serial() || g->seenVersion != parent->WorldVersion() ||
+        g->scale != glm::vec3(1) || g->layer != p.owner->layer)
+        return false;
+    const glm::vec3 localScale = t.LocalScale();
+    p.inGroupPosition = t.LocalPosition() + t.LocalRotation() * (localScale * c.center);
+    p.inGroupRotation = t.LocalRotation();
+    p.inGroupPose = true;
+    p.scale = {RoundScale(localScale.x), RoundScale(localScale.y), RoundScale(localScale.z)};
+    p.center = c.center;
+    p.parent = parent;
+    p.localPosition = t.LocalPosition();
+    p.localRotation = t.LocalRotation();
+    p.localScale = localScale;
+    p.seenVersion = t.WorldVersion();
+    p.frameDirty = false;
+    return true;
 }
 
 void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
@@ -174,7 +203,8 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
                              t.LocalRotation() == p.localRotation && t.LocalScale() == p.localScale;
         p.seenVersion = t.WorldVersion();
         if (!carried) {
-            RefreshFrame(p);
+            if (!RefreshFrameInGroup(p))
+                RefreshFrame(p);
             poseChanged = true;
         }
     }

@@ -132,11 +132,23 @@ ColliderShape ShapeLibrary::Build(const ColliderGeometry& g) {
                 shape.own = std::unique_ptr<btCollisionShape>(capsule);
             }
             break;
-        case ColliderGeometry::Kind::ConvexHull:
-            if (g.points)
-                shape.hull = g.pointsRevision != 0 ? Hull(*g.points, g.pointsRevision, g.scale)
-                                                   : Hull(*g.points, g.scale);
+        case ColliderGeometry::Kind::ConvexHull: {
+            if (!g.points)
+                break;
+            HullMemo* memo = g.hullMemo;
+            if (memo && memo->hull && std::memcmp(&memo->scale, &g.scale, sizeof g.scale) == 0) {
+                ++lookups;
+                shape.hull = memo->hull;
+                break;
+            }
+            shape.hull = g.pointsRevision != 0 ? Hull(*g.points, g.pointsRevision, g.scale)
+                                               : Hull(*g.points, g.scale);
+            if (memo) {
+                memo->scale = g.scale;
+                memo->hull = shape.hull;
+            }
             break;
+        }
     }
     return shape;
 }

@@ -41,9 +41,18 @@ struct ColliderShape {
     bool Valid() const { return Get() != nullptr; }
 };
 
+// The hull last resolved for one point list (a mesh collider's, shared with its copies) and
+// the scale it was resolved at. It keeps that hull alive while the point list's owners live.
+struct HullMemo {
+    glm::vec3 scale{0};
+    std::shared_ptr<const HullShapes> hull;
+};
+
 class ShapeLibrary {
 public:
     // The collision shape for `geometry`; invalid when it spans no volume (the caller logs).
+    // A hull comes from the geometry's memo when that holds one for the same scale, and is
+    // remembered there otherwise.
     ColliderShape Build(const ColliderGeometry& geometry);
     // The hull of `points` scaled per axis by `scale`, shared while anyone holds it.
     std::shared_ptr<const HullShapes> Hull(const std::vector<glm::vec3>& points,

@@ -9,6 +9,7 @@
 #include "engine/physics/ShapeLibrary.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <glm/gtc/quaternion.hpp>
@@ -68,6 +69,12 @@ struct ColliderProxy : WorldEntry {
     glm::quat localRotation{1, 0, 0, 0};
     glm::vec3 localScale{1};
     bool frameDirty = true;  // recompute the frame even if the local pose is the same
+    // Set instead of `origin` and `rotation` for a piece placed from its local pose in its
+    // parent's group (see PhysicsWorldImpl::RefreshFrameInGroup): its pose in the group's
+    // frame.
+    bool inGroupPose = false;
+    glm::vec3 inGroupPosition{0};
+    glm::quat inGroupRotation{1, 0, 0, 0};
 
     BodyProxy* ownerBody = nullptr;  // the registered body of the same object, if any
     BodyProxy* body = nullptr;       // the body whose compound holds this collider's shape
@@ -110,6 +117,21 @@ struct BodyProxy : WorldEntry {
     bool reportedLayer = false;
 };
 
+// A group's compound, emptied in one go when the group goes and its storage is kept for the
+// next group. Taking the children off never looks at their shapes (a dropped group's may be
+// gone already).
+class GroupCompound : public btCompoundShape {
+public:
+    GroupCompound(bool tree, int capacity) : btCompoundShape(tree, capacity) {}
+    void RemoveAllChildren() {
+        m_children.resizeNoInitialize(0);  // keeps the capacity
+        if (m_dynamicAabbTree)
+            m_dynamicAabbTree->clear();
+        ++m_updateRevision;
+        recalculateLocalAabb();  // empty bounds: the next children's adds extend them
+    }
+};
+
 // The solid static colliders below one parent on one layer (the pieces of a platform) as one
 // compound collision object at the parent's frame. Turning the tower moves one object per
 // platform instead of one per piece, and pieces never pair with each other in the broadphase.
@@ -118,7 +140,8 @@ struct StaticGroup : WorldEntry {
 
     Ref<Transform> parent;
     uint64_t parentSerial = 0;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<GroupCompound> compound;
+    int capacity = 0;  // children the compound's storage was made for
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     std::vector<ColliderProxy*> children;  // compound order
@@ -129,8 +152,11 @@ struct StaticGroup : WorldEntry {
     glm::vec3 origin{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
-    bool boundsDirty = true;    // the broadphase bounds must be refreshed
-    bool childrenDirty = true;  // the compound's own bounds must be recomputed first
+    bool boundsDirty = true;  // the broadphase bounds must be refreshed
+    // The compound's own bounds must be recomputed first: a child left or moved. A child
+    // added extends them itself (btCompoundShape::addChildShape), so a group that only grew
+    // has final bounds already; it still needs its broadphase bounds refreshed.
+    bool childrenDirty = false;
     // Out of the world for good: its parent is being destroyed, the compound no longer
     // mirrors `children`, and the group goes when its last collider leaves.
     bool dropped = false;

@@ -67,6 +67,8 @@ inline Frame FrameOf(const Transform& t, const glm::vec3& localPoint) {
 
 // A collider's pose in its group's frame.
 inline btTransform InGroup(const ColliderProxy& p, const StaticGroup& g) {
+    if (p.inGroupPose)
+        return ToBt(p.inGroupPosition, p.inGroupRotation);
     const glm::quat toGroup = glm::inverse(g.rotation);
     return ToBt(toGroup * (p.origin - g.origin), toGroup * p.rotation);
 }

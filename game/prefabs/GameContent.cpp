@@ -1,5 +1,7 @@
 #include "game/prefabs/GameContent.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "game/content/ContentError.h"
 #include "game/prefabs/EffectFactory.h"
 #include "game/prefabs/HudTextures.h"
@@ -142,4 +144,18 @@ const std::shared_ptr<engine::Texture>& GameContent::Picture(
     if (it == pictures.end())
         it = pictures.emplace(key, draw()).first;
     return it->second;
+}
+
+std::shared_ptr<const engine::AudioClip> GameContent::Clip(const std::string& file) {
+    // By the full path: the audio system's asset directory may change between loads.
+    const auto path = engine.Service<engine::AudioSystem>().PackagedFile(file);
+    if (!path)
+        return nullptr;
+    auto it = clips.find(path->string());
+    if (it != clips.end())
+        return it->second;
+    std::shared_ptr<const engine::AudioClip> clip = engine::AudioClip::Load(*path);
+    if (clip)
+        clips.emplace(path->string(), clip);
+    return clip;
 }

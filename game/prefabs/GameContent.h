@@ -19,6 +19,9 @@
 #include <string>
 
 class SkinIcons;
+namespace engine {
+class AudioClip;
+}
 
 class GameContent : public engine::EngineService {
 public:
@@ -65,6 +68,11 @@ public:
     const std::shared_ptr<engine::Texture>& Picture(
         const std::string& key, const std::function<std::shared_ptr<engine::Texture>()>& draw);
 
+    // The packaged sound file `file` (a plain file name) of the engine's audio system as a
+    // clip, read at the first scene load that asks for it and kept for the later ones; null
+    // (with the audio system's log line) when it is no readable sound, asked again next time.
+    std::shared_ptr<const engine::AudioClip> Clip(const std::string& file);
+
 private:
     engine::Engine& engine;
     GameRecipes recipes;
@@ -73,4 +81,5 @@ private:
     std::shared_ptr<engine::Texture> hudDisc;
     std::shared_ptr<engine::Texture> hudRounded;
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> pictures;
+    std::map<std::string, std::shared_ptr<const engine::AudioClip>> clips;  // by full path
 };

@@ -102,20 +102,32 @@ engine::SceneObject& BuildDecalTemplate(GameContent& content,
     return decal;
 }
 
-std::shared_ptr<const engine::AudioClip> PackagedClip(const char* file) {
-    auto path = engine::AudioSystem::Current().PackagedFile(file);
-    return path ? engine::AudioClip::Load(*path) : nullptr;
-}
+// Which of the managers the other builders of this scene put into it already.
+struct BuiltManagers {
+    bool soundManager = false;
+    bool music = false;
 
-template <typename T>
-bool BuiltInThisScene() {
-    // What survives scene loads came with an earlier scene, hierarchy and all (the content's
-    // templates among it); only the roots of this scene are searched.
-    for (engine::SceneObject* root : engine::Engine::Current().RootObjects()) {
-        if (!root->SurvivesSceneLoads() && root->GetComponentInChildren<T>(true))
-            return true;
+    void Search(const engine::Transform& t) {
+        const engine::SceneObject& o = t.Owner();
+        soundManager = soundManager || o.GetComponent<SoundManager>();
+        music = music || o.GetComponent<Music>();
+        for (const engine::Transform* child : t.Children()) {
+            if (soundManager && music)
+                return;
+            Search(*child);
+        }
     }
-    return false;
+};
+
+BuiltManagers BuiltInThisScene() {
+    // What survives scene loads came with an earlier scene, hierarchy and all (the content's
+    // templates among it); only the roots of this scene are searched, once for both kinds.
+    BuiltManagers found;
+    for (engine::SceneObject* root : engine::Engine::Current().RootObjects()) {
+        if (!root->SurvivesSceneLoads())
+            found.Search(root->GetTransform());
+    }
+    return found;
 }
 
 }  // namespace
@@ -180,7 +192,7 @@ Player& HeroBuilder::Build(GameContent& content) {
     return player;
 }
 
-void HeroBuilder::BuildCompanions(GameContent& /*content*/) {
+void HeroBuilder::BuildCompanions(GameContent& content) {
     engine::SceneObject* camera = engine::Engine::Current().Find("Main Camera");
     if (camera) {
         camera->AddComponent<PlayerCamera>();
@@ -188,20 +200,21 @@ void HeroBuilder::BuildCompanions(GameContent& /*content*/) {
             camera->AddComponent<engine::AudioListener>();
     }
 
-    if (!BuiltInThisScene<SoundManager>()) {
+    const BuiltManagers built = BuiltInThisScene();
+    if (!built.soundManager) {
         engine::SceneObject& sounds = engine::SceneObject::Create("SoundManager");
         auto& manager = sounds.AddComponent<SoundManager>();
-        manager.openCage = PackagedClip(kOpenCageFile);
-        manager.fireBall = PackagedClip(kFireBallFile);
+        manager.openCage = content.Clip(kOpenCageFile);
+        manager.fireBall = content.Clip(kFireBallFile);
         if (camera)
             manager.mainCamera = &camera->GetTransform();
     }
-    if (!BuiltInThisScene<Music>()) {
+    if (!built.music) {
         engine::SceneObject& music = engine::SceneObject::Create("Music");
         if (camera)
             music.GetTransform().SetPosition(camera->GetTransform().Position());
         auto& source = music.AddComponent<engine::AudioSource>();
-        source.clip = PackagedClip(kMusicFile);
+        source.clip = content.Clip(kMusicFile);
         source.music = true;
         source.loop = true;
         music.AddComponent<Music>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+using engine::physics_detail::HullMemo;
 using engine::physics_detail::HullShapes;
 using engine::physics_detail::ShapeLibrary;
 
@@ -126,6 +127,41 @@ TEST(ShapeLibraryTest, ARevisionLookupAfterItsHullWasSweptBuildsItAgain) {
     auto again = library.Hull(ring, 7, {3, 1, 3});
     ASSERT_TRUE(again && again->collision);
     EXPECT_EQ(library.HullCount(), 2u + fresh.size());
+}
+
+// A memo shared by the copies of a mesh collider against the scale each copy asks for.
+struct MemoCase {
+    const char* name;
+    glm::vec3 secondScale;
+    bool same;  // the second copy gets the first one's hull
+};
+
+TEST(ShapeLibraryTest, AMemoAnswersOnlyForTheScaleItWasResolvedAt) {
+    const Points ring = testing_support::RingSectorPoints();
+    const std::vector<MemoCase> cases = {
+        {"SameScale", {1, 1, 1}, true},
+        {"OtherScale", {1, 2, 1}, false},
+        {"Mirrored", {-1, 1, 1}, false},
+    };
+    for (const MemoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeLibrary library;
+        HullMemo memo;
+        engine::ColliderGeometry g;
+        g.kind = engine::ColliderGeometry::Kind::ConvexHull;
+        g.points = &ring;
+        g.pointsRevision = 7;
+        g.scale = {1, 1, 1};
+        g.hullMemo = &memo;
+        const auto first = library.Build(g).hull;
+        ASSERT_EQ(memo.hull, first);
+        g.scale = c.secondScale;
+        const auto second = library.Build(g).hull;
+        EXPECT_EQ(first == second, c.same);
+        // What the library itself gives for that scale, memo or not.
+        EXPECT_EQ(second, library.Hull(ring, c.secondScale));
+        EXPECT_EQ(memo.hull, second) << "the memo holds the last hull resolved";
+    }
 }
 
 }  // namespace

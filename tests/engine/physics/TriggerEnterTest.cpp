@@ -499,4 +499,77 @@ INSTANTIATE_TEST_SUITE_P(
         TowerCase{"TowerOfTriggersOnBodies", 33, 12, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a piece's place in its platform's group ----
+
+struct PiecePoseCase {
+    const char* name;
+    glm::vec3 platformScale;  // uniform or not
+    glm::vec3 localPosition;
+    float localYaw;  // degrees
+    glm::vec3 localScale;
+    glm::vec3 center;
+};
+
+void PrintTo(const PiecePoseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PiecePoseTest : public ::testing::TestWithParam<PiecePoseCase> {};
+
+// The second piece of a turned, lowered platform (the first one makes the group) is where its
+// transform puts it: small triggers at points of its slab found by the piece's own
+// local-to-world matrix (near its top face and near its bottom face) meet it; triggers just
+// above the slab and just beside it do not.
+TEST_P(PiecePoseTest, APieceSitsInItsGroupWhereItsTransformPutsIt) {
+    const PiecePoseCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    SceneObject& platform = SceneObject::Create("platform");
+    Transform& pt = platform.GetTransform();
+    pt.SetPosition({0.3f, -2.4f, 0.2f});
+    pt.SetRotation(Yaw(25));
+    pt.SetLocalScale(c.platformScale);
+    MakePiece("first", &pt).GetTransform().SetLocalRotation(Yaw(180));
+    MeshCollider& piece = MakePiece("piece", &pt);
+    Transform& t = piece.GetTransform();
+    t.SetLocalPosition(c.localPosition);
+    t.SetLocalRotation(Yaw(c.localYaw));
+    t.SetLocalScale(c.localScale);
+    piece.center = c.center;
+    // In the slab's own frame (0.4 thick below y = 0, 0.2 either side of its middle at
+    // radius 1.5).
+    const std::pair<const char*, glm::vec3> probes[] = {
+        {"top", {-1.5f, -0.02f, 0}},
+        {"bottom", {-1.5f, -0.38f, 0}},
+        {"above", {-1.5f, 0.12f, 0}},
+        {"beside", {-1.5f, -0.2f, 0.35f}},
+    };
+    for (const auto& [name, q] : probes) {
+        SceneObject& ball = SceneObject::Create(name);
+        ball.GetTransform().SetPosition(glm::vec3(t.LocalToWorld() * glm::vec4(c.center + q, 1)));
+        auto& sphere = ball.AddComponent<SphereCollider>();
+        sphere.radius = 0.03f;
+        sphere.isTrigger = true;
+        ball.AddComponent<EnterRecorder>(log);
+    }
+    h.RunFrames(2, kStep);
+    std::sort(log.calls.begin(), log.calls.end());
+    EXPECT_EQ(log.calls, (Calls{"bottom->piece", "top->piece"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, PiecePoseTest,
+    ::testing::Values(
+        PiecePoseCase{"Turned", {1, 1, 1}, {0, 0, 0}, 40, {1, 1, 1}, {0, 0, 0}},
+        // The centre turns with the piece.
+        PiecePoseCase{"TurnedWithACentre", {1, 1, 1}, {0.2f, 0.5f, -0.1f}, 90, {1, 1, 1},
+                      {0.4f, 0, 0}},
+        // The centre and the slab scale with the piece.
+        PiecePoseCase{"ScaledWithACentre", {1, 1, 1}, {0, 0.2f, 0}, 30, {1, 1.6f, 1},
+                      {0, 0.3f, 0}},
+        // A scaled platform: the piece's frame comes from the world.
+        PiecePoseCase{"OnAScaledPlatform", {1.5f, 1.5f, 1.5f}, {0, 0.2f, 0}, 40, {1, 1, 1},
+                      {0.1f, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

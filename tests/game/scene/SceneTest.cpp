@@ -1,5 +1,6 @@
 // The game scene: what it holds, where, and how its set-ups meet.
 
+#include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "game/hero/HeroLook.h"
 #include "game/hero/Player.h"
@@ -8,6 +9,7 @@
 #include "game/ui/NewSkinMenu.h"
 #include "game/ui/RateMenu.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestWav.h"
 
 #include <gtest/gtest.h>
 
@@ -110,3 +112,32 @@ TEST(SceneTest, AReloadSharesThePicturesTheFirstLoadDrew) {
     EXPECT_EQ(h.Content().Picture("test picture", draw), fresh);
     EXPECT_EQ(draws, 1);
 }
+
+// The sound clips the hero's companions play are read by the first load that asks for them and
+// shared by later loads; what is asked for is the file at the audio system's directory of the
+// moment, and a file that was missing is looked for again.
+TEST(SceneTest, TheContentKeepsTheSoundClipsItReadForLaterLoads) {
+    GameHarness h;
+    namespace fs = std::filesystem;
+    const fs::path first = h.TempDir() / "first", second = h.TempDir() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    testing_support::WriteWav(first / "music.wav", {8000, 1, 16, false, 1.0});
+    testing_support::WriteWav(second / "music.wav", {8000, 1, 16, false, 2.0});
+    auto& audio = h.Engine().Service<engine::AudioSystem>();
+    audio.SetAssetDirectory(first);
+    GameContent& content = h.Content();
+
+    const auto music = content.Clip("music.wav");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(content.Clip("music.wav"), music) << "kept, not read again";
+    EXPECT_EQ(content.Clip("fireball.wav"), nullptr);
+    testing_support::WriteWav(first / "fireball.wav", {8000, 1, 16, false, 0.5});
+    EXPECT_NE(content.Clip("fireball.wav"), nullptr) << "a missing file is not remembered";
+
+    audio.SetAssetDirectory(second);
+    const auto other = content.Clip("music.wav");
+    ASSERT_TRUE(other);
+    EXPECT_DOUBLE_EQ(other->Length(), 2.0) << "the file of the directory now set";
+}
+
