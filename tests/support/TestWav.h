@@ -28,7 +28,11 @@ inline void WriteWav(const std::filesystem::path& file, const WavFormat& format)
         for (int i = 0; i < bytes; ++i)
             out.push_back(static_cast<unsigned char>(v >> (8 * i)));
     };
-    auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: GCC 12 misreads a range insert into the empty vector as an overflow.
+    auto tag = [&out](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<unsigned char>(t[i]));
+    };
     tag("RIFF");
     put(36 + dataBytes, 4);
     tag("WAVE");
