@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -277,6 +278,16 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, const glm::vec3& position
     return root;
 }
 
+// Beside the clone walk, its only caller, which makes a call per object, transform and
+// component copied: here it is inlined there.
+void CloneMap::Add(Object* source, Object* copy) {
+    const uint32_t i = source->HandleIndex();
+    if (i >= slots.size()) [[unlikely]]
+        slots.resize(std::max<size_t>(i + 1, slots.size() * 2));
+    slots[i] = {source->Serial(), copy};
+    used.push_back(i);
+}
+
 SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, CloneMap& map,
                                     std::vector<Component*>& copies) {
     SceneObject& dst = SceneObject::Create(src.name, under, src.transform->CloneTransform());
@@ -305,6 +316,10 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
 }
 
 size_t Engine::CloneFootprint(const SceneObject& src) {
+    // A template is cloned again and again (a level clones its platforms from a few): its size
+    // is kept on it, and on each object below it, until one of them changes. A size gone stale
+    // could only send blocks to the heap or leave room unused, never overrun the region.
+    if (src.cloneFootprint != 0) return src.cloneFootprint;
     // Block for block what CloneHierarchy allocates: the object, its transform, its two lists
     // (reserved to the source's lengths) and each component it copies.
     size_t bytes = object_memory::FootprintOf(&src);
@@ -316,6 +331,7 @@ size_t Engine::CloneFootprint(const SceneObject& src) {
     bytes += ListFootprint(src.transform->children);
     for (const Transform* child : src.transform->Children())
         bytes += CloneFootprint(child->Owner());
+    if (bytes <= UINT32_MAX) src.cloneFootprint = static_cast<uint32_t>(bytes);
     return bytes;
 }
 
@@ -371,6 +387,7 @@ void Engine::Destroy(SceneObject& object, double delaySeconds) {
 void Engine::Destroy(Component& component) {
     if (component.destroyQueued || component.isTransform) return;
     component.destroyQueued = true;
+    component.owner->ForgetCloneFootprint();
     componentDestroyQueue.emplace_back(&component);
 }
 
@@ -419,6 +436,7 @@ void Engine::DestroyComponentNow(Component& c) {
                            [&](const auto& p) { return p.get() == &c; });
     if (it != o.components.end()) {
         o.components.erase(it);
+        o.ForgetCloneFootprint();
         ++objectsFreed;
     }
 }

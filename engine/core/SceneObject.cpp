@@ -34,6 +34,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent,
     if (parent) {
         object->transform->parent = parent;
         parent->children.push_back(object->transform.get());
+        parent->Owner().ForgetCloneFootprint();
         object->activeInHierarchy = parent->Owner().activeInHierarchy;
     }
     return *object;
@@ -44,6 +45,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, Component::Cloner
     c->owner = this;
     c->cloner = cloner;
     components.push_back(std::move(component));
+    ForgetCloneFootprint();
     Engine& engine = Engine::Current();
     engine.RegisterComponent(c);
     if (!underConstruction) engine.SyncComponent(*c);
@@ -105,16 +107,17 @@ Object* CloneMap::Map(Object* source) const {
     return source;
 }
 
-void CloneMap::Add(Object* source, Object* copy) {
-    const uint32_t i = source->HandleIndex();
-    if (i >= slots.size()) slots.resize(std::max<size_t>(i + 1, slots.size() * 2));
-    slots[i] = {source->Serial(), copy};
-    used.push_back(i);
-}
-
 void CloneMap::Clear() {
     for (uint32_t i : used) slots[i] = {};
     used.clear();
+}
+
+void SceneObject::ForgetCloneFootprint() {
+    for (SceneObject* o = this; o && o->cloneFootprint != 0;) {
+        o->cloneFootprint = 0;
+        Transform* up = o->transform->Parent();
+        o = up ? &up->Owner() : nullptr;
+    }
 }
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }

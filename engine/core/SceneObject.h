@@ -121,6 +121,11 @@ private:
     SceneObject(std::string name, std::unique_ptr<Transform> transform);
     void Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
     void RecomputeActiveInHierarchy();
+    // Called on every change to what a clone of this object's hierarchy allocates (its
+    // component list, a component queued for destruction, its children): the sizes known for
+    // it and its ancestors are stale. A size is known only where it is known for the whole
+    // hierarchy below, so the walk up stops at the first object that has none.
+    void ForgetCloneFootprint();
 
     using ComponentPtr = std::unique_ptr<Component>;
     using ComponentList = std::vector<ComponentPtr, object_memory::Allocator<ComponentPtr>>;
@@ -134,6 +139,9 @@ private:
     bool surviveSceneLoads = false;
     bool destroyQueued = false;  // Destroy() called; still alive until the end of the frame
     bool dying = false;          // being destroyed now: counts as inactive
+    // Bytes a clone of this hierarchy takes in a region, kept from the last clone's sizing;
+    // 0 while not known (an object's own block is never empty). Fills the tail padding.
+    mutable uint32_t cloneFootprint = 0;
 };
 
 // Copies of source objects made by cloning, for `Component::RemapReferences`. Kept by the

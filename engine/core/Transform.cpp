@@ -242,6 +242,7 @@ void Transform::DetachFromParent() {
     if (!parent) return;
     auto& siblings = parent->children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent->Owner().ForgetCloneFootprint();
     parent = nullptr;
 }
 
@@ -258,7 +259,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     }
     DetachFromParent();
     parent = newParent;
-    if (parent) parent->children.push_back(this);
+    if (parent) {
+        parent->children.push_back(this);
+        parent->Owner().ForgetCloneFootprint();
+    }
     if (keepWorldPose) {
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localPosition = parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(worldPos, 1.0f))

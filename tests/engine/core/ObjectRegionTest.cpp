@@ -253,4 +253,66 @@ TEST(ObjectRegionTest, ARegionLivesExactlyAsLongAsItsLastBlock) {
     }
 }
 
+// A template's size is kept from its last clone; each change below must make the next clone
+// size it anew, or the blocks the change added fall outside the copy's region.
+TEST(ObjectRegionTest, ATemplateChangedAfterACloneIsSizedAnew) {
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&)> change;
+        size_t components;  // of the copy's piece1 after the change
+        size_t children;    // of the copy's piece1 after the change
+    };
+    const std::vector<Case> cases = {
+        {"a component added to a child", [](Fixture& f) {
+             f.source->FindChild("piece1")->AddComponent<Wide>();
+         }, 3, 0},
+        {"a grandchild created with components", [](Fixture& f) {
+             SceneObject& g = SceneObject::Create("grandchild",
+                                                  &f.source->FindChild("piece1")->GetTransform());
+             Fixture::AddPiece(g, 9, nullptr);
+             g.AddComponent<Marker>();
+         }, 2, 1},
+        {"a grandchild added, cloned, then given a component", [](Fixture& f) {
+             SceneObject& g = SceneObject::Create("grandchild",
+                                                  &f.source->FindChild("piece1")->GetTransform());
+             f.DestroyAndRun(f.Copy());
+             g.AddComponent<Wide>();
+         }, 2, 1},
+        {"a child of another cloned template moved in", [](Fixture& f) {
+             SceneObject& other = SceneObject::Create("other");
+             SceneObject& moved = SceneObject::Create("moved", &other.GetTransform());
+             Fixture::AddPiece(moved, 5, nullptr);
+             other.SetActive(false);
+             f.DestroyAndRun(f.h.Engine().Instantiate(other));
+             moved.GetTransform().SetParent(&f.source->FindChild("piece1")->GetTransform());
+         }, 2, 1},
+        {"a component destroyed, then two added", [](Fixture& f) {
+             SceneObject& piece = *f.source->FindChild("piece1");
+             f.h.Engine().Destroy(*piece.GetComponent<Marker>());
+             f.h.RunFrames(1);
+             piece.AddComponent<Marker>();
+             piece.AddComponent<Wide>();
+         }, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = memory::LiveRegions();
+        {
+            Fixture f;
+            f.DestroyAndRun(f.Copy());
+            c.change(f);
+            SceneObject& copy = f.Copy();
+            bool same = false;
+            EXPECT_NE(RegionOfHierarchy(copy, same), nullptr);
+            EXPECT_TRUE(same) << "the copy was sized from the template as it was before";
+            SceneObject& piece = *copy.FindChild("piece1");
+            EXPECT_EQ(piece.ComponentCount(), c.components);
+            EXPECT_EQ(piece.GetTransform().ChildCount(), c.children);
+            for (int i = 0; i < 3; ++i) Fixture::ExpectPiece(copy, i);
+            f.DestroyAndRun(copy);
+        }
+        EXPECT_EQ(memory::LiveRegions(), before);
+    }
+}
+
 }  // namespace
