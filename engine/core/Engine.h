@@ -177,13 +177,13 @@ private:
     SceneObject* Reach(const HeldObject& held, uint64_t freedWhenTaken) const {
         return objectsFreed == freedWhenTaken ? held.object : held.ref.Get();
     }
+    uint64_t objectsFreed = 0;  // scene objects and components freed so far
     std::vector<HeldObject> constructed;  // created during the open construction scope
     uint64_t freedWhenConstructionBegan = 0;
     // Storage kept between calls so that loads do not grow and free the same large lists.
-    std::vector<HeldObject> destroyScratch;                       // DestroyNow's hierarchy
-    uint64_t objectsFreed = 0;  // scene objects and components freed so far
-    CloneMap cloneMap;                                            // Instantiate's
-    std::vector<Component*> cloneCopies;                          // Instantiate's copies
+    std::vector<HeldObject> destroyScratch;  // DestroyNow's hierarchy
+    CloneMap cloneMap;                       // Instantiate's
+    std::vector<Component*> cloneCopies;     // Instantiate's copies
     std::vector<EngineSystem*> systems;
     struct ServiceEntry {
         const std::type_info* type;

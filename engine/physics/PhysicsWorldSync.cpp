@@ -147,12 +147,10 @@ int PhysicsWorldImpl::CheckedLayer(int layer, bool& reported, const SceneObject&
     return 0;
 }
 
-void PhysicsWorldImpl::RefreshFrame(ColliderProxy& p) {
-    const Transform& t = *p.transform;
-    const Frame f = FrameOf(t, p.collider->center);
-    p.origin = f.origin;
-    p.rotation = f.rotation;
-    p.scale = f.scale;
+namespace {
+
+// What a refreshed frame was made from, for SyncCollider to tell when it must be made again.
+void KeepPoseSeen(ColliderProxy& p, const Transform& t) {
     p.center = p.collider->center;
     p.parent = t.Parent();
     p.localPosition = t.LocalPosition();
@@ -160,7 +158,18 @@ void PhysicsWorldImpl::RefreshFrame(ColliderProxy& p) {
     p.localScale = t.LocalScale();
     p.seenVersion = t.WorldVersion();
     p.frameDirty = false;
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::RefreshFrame(ColliderProxy& p) {
+    const Transform& t = *p.transform;
+    const Frame f = FrameOf(t, p.collider->center);
+    p.origin = f.origin;
+    p.rotation = f.rotation;
+    p.scale = f.scale;
     p.inGroupPose = false;
+    KeepPoseSeen(p, t);
 }
 
 bool PhysicsWorldImpl::RefreshFrameInGroup(ColliderProxy& p) {
@@ -179,13 +188,7 @@ bool PhysicsWorldImpl::RefreshFrameInGroup(ColliderProxy& p) {
     p.inGroupRotation = t.LocalRotation();
     p.inGroupPose = true;
     p.scale = {RoundScale(localScale.x), RoundScale(localScale.y), RoundScale(localScale.z)};
-    p.center = c.center;
-    p.parent = parent;
-    p.localPosition = t.LocalPosition();
-    p.localRotation = t.LocalRotation();
-    p.localScale = localScale;
-    p.seenVersion = t.WorldVersion();
-    p.frameDirty = false;
+    KeepPoseSeen(p, t);
     return true;
 }
 
