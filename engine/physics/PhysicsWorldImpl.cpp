@@ -240,11 +240,9 @@ void PhysicsWorldImpl::Step(float dt) {
         SyncGroupFrame(*g);
         FinishGroup(*g);
     }
-    bool anyTrigger = false;
     for (auto& p : colliders) {
         if (!p->inWorld)
             continue;
-        anyTrigger = anyTrigger || p->trigger;
         const Transform& t = *p->transform;
         if (t.WorldVersion() == p->seenVersion)
             continue;
@@ -252,7 +250,7 @@ void PhysicsWorldImpl::Step(float dt) {
         UpdateStandalonePose(*p);
     }
     triggers.BeginStep();
-    if (anyTrigger) {
+    if (!placedTriggers.empty()) {
         // Bullet refreshed the bounds before moving the bodies; contact tests need them now.
         for (auto& b : bodies) {
             if (b->inWorld && !b->empty && b->dynamic && b->body->isActive()) {

@@ -8,8 +8,10 @@
 //  - another solid collider with a parent: a child of the static group of that parent and
 //    layer (one compound object at the parent's frame);
 //  - any other collider (triggers, static solids at the root): a collision object of its own.
-// Triggers never form broadphase pairs: each step a closest-point test of each trigger against
-// the objects its bounds overlap finds what it touches.
+// Only solids' objects enter the Bullet world. Triggers push nothing and pair with nothing
+// there; each step a closest-point test of each trigger against the objects its bounds
+// overlap finds what it touches: the solids through the broadphase, the other triggers
+// through the trigger list's bounds.
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeLibrary.h"
@@ -83,6 +85,8 @@ private:
     void SyncBody(BodyProxy& b);
     void WriteBack(BodyProxy& b);
     void UpdateStandalonePose(ColliderProxy& p);
+    void PlaceTrigger(ColliderProxy& p);
+    void RemoveTrigger(ColliderProxy& p);
     // Puts the collider into the world (alone, in its parent's static group or in its body).
     // `frameFresh`: the caller has just refreshed the collider's frame from its transform.
     // Only the step's sync pass attaches, each collider once: what enters the world waits in
@@ -94,6 +98,11 @@ private:
     void TakeOutOfWorld(BodyProxy& b);
     void RebuildBody(BodyProxy& b);
     void FindTriggerPairs();
+    // The closest-point test of one trigger against one object, its hits into `triggers`.
+    void TestTrigger(ColliderProxy& trigger, btCollisionObject& other);
+    // Every pair of triggers on different objects whose bounds overlap and whose layers meet,
+    // into `triggerPairs`.
+    void FindTriggerOverlaps();
     void DeliverTriggerEnters(const std::vector<TriggerPair>& entered);
     int CheckedLayer(int layer, bool& reported, const SceneObject& owner, const char* what);
     // A cleared collider record, from those left by unregistered colliders when there are.
@@ -116,6 +125,13 @@ private:
     // Destroyed before the world's objects and the dispatcher that made its algorithms.
     TriggerContacts triggerContacts{dispatcher};
     std::vector<btCollisionObject*> candidates;  // reused by FindTriggerPairs
+    std::vector<ColliderProxy*> placedTriggers;  // the triggers taking part (their `triggerIndex`)
+    struct TriggerSpan {
+        btScalar lo, hi;  // the bounds along the sweep axis
+        ColliderProxy* trigger;
+    };
+    std::vector<TriggerSpan> triggerSpans;  // reused by FindTriggerOverlaps
+    std::vector<std::pair<ColliderProxy*, ColliderProxy*>> triggerPairs;  // and its result
     struct Entering {
         btCollisionObject* object;
         btVector3 center;  // of its world bounds

@@ -26,7 +26,11 @@ void PhysicsWorldImpl::Detach(ColliderProxy& p) {
     if (p.group)
         RemoveFromGroup(p);
     if (p.inWorld) {
-        world.removeCollisionObject(p.object.get());
+        if (p.trigger) {
+            RemoveTrigger(p);
+        } else {
+            world.removeCollisionObject(p.object.get());
+        }
         triggerContacts.Forget(p.object.get());
         p.inWorld = false;
     }
@@ -76,12 +80,29 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
     p.object->setWorldTransform(ToBt(p.origin, p.rotation));
-    // Asleep for Bullet, triggers too: its per-step bounds refresh would only repeat what
-    // UpdateStandalonePose does whenever the collider moves, and the trigger tests after the
-    // step ask the broadphase themselves (see the constructor).
+    p.inWorld = true;
+    if (p.trigger) {
+        PlaceTrigger(p);
+        return;
+    }
+    // Asleep for Bullet: its per-step bounds refresh would only repeat what
+    // UpdateStandalonePose does whenever the collider moves (see the constructor).
     p.object->forceActivationState(ISLAND_SLEEPING);
     entering.push_back(p.object.get());
-    p.inWorld = true;
+}
+
+void PhysicsWorldImpl::PlaceTrigger(ColliderProxy& p) {
+    p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), p.boundsMin,
+                                           p.boundsMax);
+    p.triggerIndex = placedTriggers.size();
+    placedTriggers.push_back(&p);
+}
+
+void PhysicsWorldImpl::RemoveTrigger(ColliderProxy& p) {
+    const size_t i = p.triggerIndex;
+    placedTriggers[i] = placedTriggers.back();
+    placedTriggers[i]->triggerIndex = i;
+    placedTriggers.pop_back();
 }
 
 void PhysicsWorldImpl::AddEntering() {
@@ -132,7 +153,12 @@ void PhysicsWorldImpl::AddEntering() {
 
 void PhysicsWorldImpl::UpdateStandalonePose(ColliderProxy& p) {
     p.object->setWorldTransform(ToBt(p.origin, p.rotation));
-    world.updateSingleAabb(p.object.get());
+    if (p.trigger) {
+        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), p.boundsMin,
+                                               p.boundsMax);
+    } else {
+        world.updateSingleAabb(p.object.get());
+    }
 }
 
 int PhysicsWorldImpl::CheckedLayer(int layer, bool& reported, const SceneObject& owner,

@@ -4,6 +4,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+
 namespace engine::physics_detail {
 
 // Reads the contact points of one (trigger, object) test as the algorithm finds them: every
@@ -50,7 +54,7 @@ struct TriggerQuery : btManifoldResult {
     ColliderProxy& trigger;
 };
 
-// The objects whose bounds overlap a trigger's, on layers that meet it.
+// The solids whose broadphase bounds overlap a trigger's, on layers that meet it.
 struct TriggerCandidates : btBroadphaseAabbCallback {
     TriggerCandidates(const PhysicsWorldImpl& w, const ColliderProxy& t,
                       std::vector<btCollisionObject*>& out)
@@ -71,28 +75,62 @@ struct TriggerCandidates : btBroadphaseAabbCallback {
     std::vector<btCollisionObject*>& found;
 };
 
+void PhysicsWorldImpl::TestTrigger(ColliderProxy& trigger, btCollisionObject& other) {
+    btCollisionObject* self = trigger.object.get();
+    btCollisionObjectWrapper a(nullptr, self->getCollisionShape(), self,
+                               self->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper b(nullptr, other.getCollisionShape(), &other,
+                               other.getWorldTransform(), -1, -1);
+    btCollisionAlgorithm* algorithm = triggerContacts.Algorithm(a, b, triggerStep);
+    if (!algorithm)
+        return;
+    TriggerQuery query(*this, trigger, &a, &b);
+    algorithm->processCollision(&a, &b, world.getDispatchInfo(), &query);
+}
+
+void PhysicsWorldImpl::FindTriggerOverlaps() {
+    triggerPairs.clear();
+    if (placedTriggers.size() < 2)
+        return;
+    // Sort and sweep along the axis the triggers spread most along (a tower's height).
+    btVector3 lo = placedTriggers.front()->boundsMin, hi = placedTriggers.front()->boundsMax;
+    for (const ColliderProxy* t : placedTriggers) {
+        lo.setMin(t->boundsMin);
+        hi.setMax(t->boundsMax);
+    }
+    const int axis = (hi - lo).maxAxis();
+    triggerSpans.clear();
+    for (ColliderProxy* t : placedTriggers)
+        triggerSpans.push_back({t->boundsMin[axis], t->boundsMax[axis], t});
+    std::sort(triggerSpans.begin(), triggerSpans.end(),
+              [](const TriggerSpan& a, const TriggerSpan& b) { return a.lo < b.lo; });
+    for (size_t i = 0; i < triggerSpans.size(); ++i) {
+        ColliderProxy& a = *triggerSpans[i].trigger;
+        for (size_t j = i + 1; j < triggerSpans.size() && triggerSpans[j].lo <= triggerSpans[i].hi;
+             ++j) {
+            ColliderProxy& b = *triggerSpans[j].trigger;
+            if (a.owner == b.owner || !LayersMeet(a.layer, b.layer))
+                continue;  // a trigger's tests never report its own object
+            if (TestAabbAgainstAabb2(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax))
+                triggerPairs.emplace_back(&a, &b);
+        }
+    }
+}
+
 void PhysicsWorldImpl::FindTriggerPairs() {
     ++triggerStep;
-    for (auto& p : colliders) {
-        if (!p->inWorld || !p->trigger)
-            continue;
-        btCollisionObject* self = p->object.get();
-        btVector3 aabbMin, aabbMax;
-        self->getCollisionShape()->getAabb(self->getWorldTransform(), aabbMin, aabbMax);
+    for (ColliderProxy* p : placedTriggers) {
         candidates.clear();
         TriggerCandidates collect(*this, *p, candidates);
-        broadphase.aabbTest(aabbMin, aabbMax, collect);
-        for (btCollisionObject* object : candidates) {
-            btCollisionObjectWrapper a(nullptr, self->getCollisionShape(), self,
-                                       self->getWorldTransform(), -1, -1);
-            btCollisionObjectWrapper b(nullptr, object->getCollisionShape(), object,
-                                       object->getWorldTransform(), -1, -1);
-            btCollisionAlgorithm* algorithm = triggerContacts.Algorithm(a, b, triggerStep);
-            if (!algorithm)
-                continue;
-            TriggerQuery query(*this, *p, &a, &b);
-            algorithm->processCollision(&a, &b, world.getDispatchInfo(), &query);
-        }
+        broadphase.aabbTest(p->boundsMin, p->boundsMax, collect);
+        for (btCollisionObject* object : candidates)
+            TestTrigger(*p, *object);
+    }
+    // Two overlapping triggers are tested from both sides, like a trigger and a solid.
+    FindTriggerOverlaps();
+    for (const auto& [a, b] : triggerPairs) {
+        TestTrigger(*a, *b->object);
+        TestTrigger(*b, *a->object);
     }
     triggerContacts.Sweep(triggerStep);
 }

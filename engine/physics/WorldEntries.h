@@ -80,7 +80,14 @@ struct ColliderProxy : WorldEntry {
     BodyProxy* body = nullptr;       // the body whose compound holds this collider's shape
     StaticGroup* group = nullptr;    // or the static group whose compound holds it
     std::unique_ptr<btCollisionObject> object;  // its own collision object otherwise
-    bool inWorld = false;                       // `object` is in the Bullet world
+    // `object` takes part: a solid's is in the Bullet world, a trigger's in the world's
+    // trigger list (never in Bullet's: nothing pairs with a trigger there).
+    bool inWorld = false;
+    // A placed trigger's world bounds (of its shape at `object`'s transform) and its position
+    // in the trigger list.
+    btVector3 boundsMin{0, 0, 0};
+    btVector3 boundsMax{0, 0, 0};
+    size_t triggerIndex = 0;
     bool attachDirty = true;                    // must be (re)placed at the next sync
     bool reportedNoShape = false;
     bool reportedLayer = false;

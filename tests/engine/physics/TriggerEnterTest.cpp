@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -570,6 +571,133 @@ INSTANTIATE_TEST_SUITE_P(
         // A scaled platform: the piece's frame comes from the world.
         PiecePoseCase{"OnAScaledPlatform", {1.5f, 1.5f, 1.5f}, {0, 0.2f, 0}, 40, {1, 1, 1},
                       {0.1f, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- triggers meeting triggers ----
+
+struct TriggerSpec {
+    const char* object;  // triggers naming the same object share it (it sits at the origin)
+    glm::vec3 center;
+    float radius;
+    int layer;
+};
+
+using Objects = std::map<std::string, SceneObject*>;
+
+struct CrowdCase {
+    const char* name;
+    std::vector<TriggerSpec> triggers;
+    // Runs after the first three frames (and runs frames itself).
+    void (*change)(testing_support::EngineHarness& h, Objects& objects);
+    Calls expected;  // sorted
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerCrowdTest : public ::testing::TestWithParam<CrowdCase> {};
+
+// Triggers find each other by their bounds wherever they lie: whatever their order along any
+// axis, however many one spans, and as they come, go and move.
+TEST_P(TriggerCrowdTest, OverlappingTriggersOfDifferentObjectsEnter) {
+    const CrowdCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    Objects objects;
+    PhysicsWorld::Current().IgnoreLayerCollision(3, 4);
+    for (const TriggerSpec& t : c.triggers) {
+        SceneObject*& o = objects[t.object];
+        if (!o) {
+            o = &SceneObject::Create(t.object);
+            o->layer = t.layer;
+            o->AddComponent<EnterRecorder>(log);
+        }
+        auto& sphere = o->AddComponent<SphereCollider>();
+        sphere.center = t.center;
+        sphere.radius = t.radius;
+        sphere.isTrigger = true;
+    }
+    h.RunFrames(3, kStep);
+    if (c.change)
+        c.change(h, objects);
+    std::sort(log.calls.begin(), log.calls.end());
+    EXPECT_EQ(log.calls, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, TriggerCrowdTest,
+    ::testing::Values(
+        // Each meets its neighbours only; the last is far from all.
+        CrowdCase{"ChainAlongX",
+                  {{"a", {0, 0, 0}, 0.5f, 0},
+                   {"b", {0.8f, 0, 0}, 0.5f, 0},
+                   {"c", {1.6f, 0, 0}, 0.5f, 0},
+                   {"d", {5, 0, 0}, 0.5f, 0}},
+                  nullptr,
+                  {"a->b", "b->a", "b->c", "c->b"}},
+        // One large trigger over small ones that never meet each other, and one just outside.
+        CrowdCase{"OneSpansMany",
+                  {{"big", {0, 0, 0}, 3, 0},
+                   {"s1", {-2, 0, 0}, 0.2f, 0},
+                   {"s2", {0, 0, 0}, 0.2f, 0},
+                   {"s3", {2, 0, 0}, 0.2f, 0},
+                   {"s4", {3.3f, 0, 0}, 0.2f, 0}},
+                  nullptr,
+                  {"big->s1", "big->s2", "big->s3", "s1->big", "s2->big", "s3->big"}},
+        // Spread up a column: "side" shares the pair's height but not their place, and the
+        // top pair meets far above.
+        CrowdCase{"SpreadUpAColumn",
+                  {{"a", {0, 0, 0}, 0.5f, 0},
+                   {"b", {0, 0.8f, 0}, 0.5f, 0},
+                   {"side", {3, 0.4f, 0}, 0.5f, 0},
+                   {"c", {0, 10, 0.2f}, 0.5f, 0},
+                   {"d", {0, 10.5f, -0.2f}, 0.5f, 0},
+                   {"e", {0.1f, 20, 0}, 0.5f, 0}},
+                  nullptr,
+                  {"a->b", "b->a", "c->d", "d->c"}},
+        // Layers 3 and 4 are ignored; 3 still meets 3.
+        CrowdCase{"LayersDecide",
+                  {{"a", {0, 0, 0}, 0.5f, 3},
+                   {"b", {0.5f, 0, 0}, 0.5f, 4},
+                   {"c", {-0.5f, 0, 0}, 0.5f, 3}},
+                  nullptr,
+                  {"a->c", "c->a"}},
+        // Two triggers of one object meet each other never, another object once.
+        CrowdCase{"TriggersOfOneObject",
+                  {{"pair", {0, 0, 0}, 0.5f, 0},
+                   {"pair", {0.6f, 0, 0}, 0.5f, 0},
+                   {"other", {1.4f, 0, 0}, 0.5f, 0}},
+                  nullptr,
+                  {"other->pair", "pair->other"}},
+        // One trigger leaves from between others and comes back: the rest keep meeting as
+        // before, and its pair enters again.
+        CrowdCase{"OneLeavesAndComesBack",
+                  {{"a", {0, 0, 0}, 0.5f, 0},
+                   {"b", {0.8f, 0, 0}, 0.5f, 0},
+                   {"c", {5, 0, 0}, 0.5f, 0},
+                   {"d", {5.8f, 0, 0}, 0.5f, 0}},
+                  [](testing_support::EngineHarness& h, Objects& o) {
+                      o["b"]->SetActive(false);
+                      h.RunFrames(2, kStep);
+                      o["d"]->GetTransform().SetPosition({20, 0, 0});
+                      h.RunFrames(2, kStep);
+                      o["d"]->GetTransform().SetPosition({-5.8f, 0, 0});  // onto a and b
+                      o["b"]->SetActive(true);
+                      h.RunFrames(2, kStep);
+                  },
+                  {"a->b", "a->b", "a->d", "b->a", "b->a", "b->d", "c->d", "d->a", "d->b",
+                   "d->c"}},
+        // A trigger moved onto another enters at the next step, and again after leaving.
+        CrowdCase{"MovesOntoAnother",
+                  {{"a", {0, 0, 0}, 0.5f, 0}, {"b", {0, 0, 0}, 0.5f, 0}},
+                  [](testing_support::EngineHarness& h, Objects& o) {
+                      o["b"]->GetTransform().SetPosition({3, 0, 0});
+                      h.RunFrames(2, kStep);
+                      o["b"]->GetTransform().SetPosition({0, 0, 0.7f});
+                      h.RunFrames(2, kStep);
+                  },
+                  {"a->b", "a->b", "b->a", "b->a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
