@@ -55,31 +55,41 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
 void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
     StaticGroup& g = *p.group;
     p.group = nullptr;
-    const auto i = static_cast<size_t>(std::find(g.children.begin(), g.children.end(), &p) -
-                                       g.children.begin());
     const Transform* parent = g.parent.Get();
-    if (g.dropped || !parent || parent->Owner().DestructionRunning()) {
+    if (!g.dropped && (!parent || parent->Owner().DestructionRunning())) {
         // The parent goes with everything below it before the next step (a platform
-        // destroyed, a level unloaded): the group leaves the world at once and its compound
-        // is never looked at again, so its children need not come out one by one.
+        // destroyed, a level unloaded): the group leaves the world at once and is never
+        // looked at again, so its children need not come out one by one. A collider placed
+        // below the parent from now on would start a group of its own.
         if (g.inWorld) {
             world.removeCollisionObject(g.object.get());
             g.inWorld = false;
         }
         g.dropped = true;
+        g.stillRegistered = g.children.size();
+        groupsByKey.erase({g.parentSerial, g.layer});
+        if (lastGroup == &g)
+            lastGroup = nullptr;
+    }
+    if (g.dropped) {
+        if (--g.stillRegistered > 0)
+            return;
     } else {
         // Bullet moves the last child into the gap; the list mirrors it.
+        const auto i = static_cast<size_t>(
+            std::find(g.children.begin(), g.children.end(), &p) - g.children.begin());
         g.compound->removeChildShapeByIndex(static_cast<int>(i));
         g.childrenDirty = true;
+        g.children[i] = g.children.back();
+        g.children.pop_back();
+        if (!g.children.empty())
+            return;
     }
-    g.children[i] = g.children.back();
-    g.children.pop_back();
-    if (!g.children.empty())
-        return;
     if (g.inWorld)
         world.removeCollisionObject(g.object.get());
     triggerContacts.Forget(g.object.get());
-    groupsByKey.erase({g.parentSerial, g.layer});
+    if (!g.dropped)
+        groupsByKey.erase({g.parentSerial, g.layer});
     if (lastGroup == &g)
         lastGroup = nullptr;
     const size_t at = g.index;
@@ -135,7 +145,7 @@ void PhysicsWorldImpl::KeepSpareGroup(std::unique_ptr<StaticGroup> g) {
 
 void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {
     const Transform* parent = g.parent.Get();
-    if (!parent || parent->WorldVersion() == g.seenVersion)
+    if (g.dropped || !parent || parent->WorldVersion() == g.seenVersion)
         return;
     const Frame f = FrameOf(*parent, glm::vec3(0));
     g.origin = f.origin;

@@ -259,7 +259,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& p) {
         return;
     if (p.inWorld) {
         UpdateStandalonePose(p);
-    } else if (p.group) {
+    } else if (p.group && !p.group->dropped) {
         StaticGroup& g = *p.group;
         const auto i = std::find(g.children.begin(), g.children.end(), &p) - g.children.begin();
         g.compound->updateChildTransform(static_cast<int>(i), InGroup(p, g), false);

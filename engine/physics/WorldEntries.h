@@ -164,9 +164,11 @@ struct StaticGroup : WorldEntry {
     // added extends them itself (btCompoundShape::addChildShape), so a group that only grew
     // has final bounds already; it still needs its broadphase bounds refreshed.
     bool childrenDirty = false;
-    // Out of the world for good: its parent is being destroyed, the compound no longer
-    // mirrors `children`, and the group goes when its last collider leaves.
+    // Out of the world for good: its parent is being destroyed. Its compound and `children`
+    // stay as they were (nothing looks at them again), and the group goes when the last of
+    // its `stillRegistered` colliders leaves.
     bool dropped = false;
+    size_t stillRegistered = 0;
 };
 
 }  // namespace engine::physics_detail
