@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace engine::physics_detail {
@@ -129,9 +130,13 @@ void PhysicsWorldImpl::Unregister(Collider& c) {
         colliders[i]->index = i;
     }
     colliders.pop_back();
-    // Its shape goes now (a hull nobody else holds may be swept); the collision object, out of
-    // the world, is given the next shape before it enters again.
-    gone->shape = ColliderShape();
+    // Cleared while it is at hand: a fresh record around the collision object of the last one
+    // (out of the world, its user pointer already this record, given the next shape before it
+    // enters again). Its shape goes now: a hull nobody else holds may be swept.
+    std::unique_ptr<btCollisionObject> object = std::move(gone->object);
+    std::destroy_at(gone.get());
+    std::construct_at(gone.get());
+    gone->object = std::move(object);
     spareColliders.push_back(std::move(gone));
 }
 
@@ -140,11 +145,6 @@ std::unique_ptr<ColliderProxy> PhysicsWorldImpl::SpareCollider() {
         return std::make_unique<ColliderProxy>();
     std::unique_ptr<ColliderProxy> p = std::move(spareColliders.back());
     spareColliders.pop_back();
-    // A fresh record around the collision object of the last one (out of the world, its
-    // user pointer already this record).
-    std::unique_ptr<btCollisionObject> object = std::move(p->object);
-    *p = ColliderProxy();
-    p->object = std::move(object);
     return p;
 }
 

@@ -105,7 +105,8 @@ private:
     void FindTriggerOverlaps();
     void DeliverTriggerEnters(const std::vector<TriggerPair>& entered);
     int CheckedLayer(int layer, bool& reported, const SceneObject& owner, const char* what);
-    // A cleared collider record, from those left by unregistered colliders when there are.
+    // A cleared collider record, from those left (cleared) by unregistered colliders when
+    // there are.
     std::unique_ptr<ColliderProxy> SpareCollider();
     // A cleared group record whose compound holds `capacity` children without growing, from
     // those left by groups that went when one fits; and the way back for a group that went.
