@@ -16,6 +16,10 @@ constexpr int kGroupWithoutTree = 64;
 
 }  // namespace
 
+bool PhysicsWorldImpl::SpareBefore(const SpareCompound& s, std::pair<bool, int> kind) {
+    return s.tree != kind.first ? s.tree < kind.first : s.capacity < kind.second;
+}
+
 // ---- static groups ----
 
 StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
@@ -105,14 +109,9 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
 std::unique_ptr<StaticGroup> PhysicsWorldImpl::SpareGroup(int capacity, bool tree) {
     // The tightest spare that holds `capacity` children without growing, with the same kind
     // of compound (Bullet's bounds tree is chosen when a compound is made).
-    size_t best = spareGroups.size();
-    for (size_t i = 0; i < spareGroups.size(); ++i) {
-        const SpareCompound& s = spareGroups[i];
-        if (s.tree == tree && s.capacity >= capacity &&
-            (best == spareGroups.size() || s.capacity < spareGroups[best].capacity))
-            best = i;
-    }
-    if (best == spareGroups.size()) {
+    const auto best = std::lower_bound(spareGroups.begin(), spareGroups.end(),
+                                       std::pair(tree, capacity), SpareBefore);
+    if (best == spareGroups.end() || best->tree != tree) {
         auto g = std::make_unique<StaticGroup>();
         g->compound = std::make_unique<GroupCompound>(tree, capacity);
         g->capacity = capacity;
@@ -121,9 +120,8 @@ std::unique_ptr<StaticGroup> PhysicsWorldImpl::SpareGroup(int capacity, bool tre
         g->object->setCollisionShape(g->compound.get());
         return g;
     }
-    std::unique_ptr<StaticGroup> g = std::move(spareGroups[best].group);
-    spareGroups[best] = std::move(spareGroups.back());
-    spareGroups.pop_back();
+    std::unique_ptr<StaticGroup> g = std::move(best->group);
+    spareGroups.erase(best);
     return g;
 }
 
@@ -139,8 +137,11 @@ void PhysicsWorldImpl::KeepSpareGroup(std::unique_ptr<StaticGroup> g) {
     *g = std::move(fresh);
     const bool tree = g->compound->getDynamicAabbTree() != nullptr;
     const int capacity = g->capacity;
-    if (spareGroups.size() < kSpareGroups)
-        spareGroups.push_back({std::move(g), capacity, tree});
+    if (spareGroups.size() < kSpareGroups) {
+        const auto at = std::lower_bound(spareGroups.begin(), spareGroups.end(),
+                                         std::pair(tree, capacity), SpareBefore);
+        spareGroups.insert(at, {std::move(g), capacity, tree});
+    }
 }
 
 void PhysicsWorldImpl::SyncGroupFrame(StaticGroup& g) {

@@ -155,7 +155,9 @@ private:
         bool tree;
     };
     static constexpr size_t kSpareGroups = 256;
+    // Ordered by kind of compound, then by capacity: the tightest fit is a binary search away.
     std::vector<SpareCompound> spareGroups;
+    static bool SpareBefore(const SpareCompound& s, std::pair<bool, int> kind);
     std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
     StaticGroup* lastGroup = nullptr;  // the group GroupFor gave last, while it exists
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;

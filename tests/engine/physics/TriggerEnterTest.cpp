@@ -353,6 +353,38 @@ INSTANTIATE_TEST_SUITE_P(
                        h.RunFrames(3, kStep);
                    },
                    {"ball->old3", "ball->new0"}},
+        // Large groups (with a bounds tree) and small ones reuse the storage of those that
+        // went, each holding only its own pieces: the second round puts its pieces under the
+        // ball at other places in the groups than the first.
+        ChangeCase{"LargeAndSmallPlatformsTakeTurns",
+                   [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
+                       // 71 pieces round from yaw 30, and one at yaw 0 (under the ball) at
+                       // `underAt`.
+                       auto large = [](const std::string& name, int underAt) -> SceneObject& {
+                           SceneObject& platform = SceneObject::Create(name + "Platform");
+                           for (int i = 0, k = 0; i < 71; ++i) {
+                               const float yaw =
+                                   i == underAt ? 0 : 30.0f + 4.0f * static_cast<float>(k++);
+                               MakePiece(name + std::to_string(i), &platform.GetTransform())
+                                   .GetTransform()
+                                   .SetLocalRotation(Yaw(yaw));
+                           }
+                           return platform;
+                       };
+                       auto round = [&h](SceneObject& big, SceneObject& small) {
+                           SceneObject& beside = Platform(small.name + "_beside", {270});
+                           h.RunFrames(2, kStep);
+                           h.Engine().Destroy(big);
+                           h.Engine().Destroy(small);
+                           h.Engine().Destroy(beside);
+                           h.RunFrames(1, kStep);
+                       };
+                       SceneObject& largeA = large("large_a", 70);
+                       round(largeA, Platform("small_a", {90, 180}));
+                       SceneObject& largeB = large("large_b", 0);
+                       round(largeB, Platform("small_b", {0, 90}));
+                   },
+                   {"ball->large_a70", "ball->large_b0", "ball->small_b0"}},
         // A destroyed platform's group leaves the world whole; the platform beside it stays.
         ChangeCase{"OneOfTwoPlatformsDestroyed",
                    [](testing_support::EngineHarness& h, SphereCollider&, EnterLog&) {
