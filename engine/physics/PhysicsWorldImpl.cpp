@@ -79,8 +79,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(const glm::vec3& g)
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     // Components unregister in OnDisable, before the engine drops its services; whatever is
     // left leaves the Bullet world before it goes.
-    while (!colliders.empty())
-        Unregister(*colliders.back()->collider);
+    for (size_t i = colliders.size(); i-- > 0;) {
+        if (i < colliders.size() && colliders[i])
+            Unregister(*colliders[i]->collider);
+    }
     while (!bodies.empty())
         Unregister(*bodies.back()->rigidbody);
 }
@@ -125,11 +127,11 @@ void PhysicsWorldImpl::Unregister(Collider& c) {
     c.world = nullptr;
     const size_t i = p->index;
     std::unique_ptr<ColliderProxy> gone = std::move(colliders[i]);
-    if (i + 1 != colliders.size()) {
-        colliders[i] = std::move(colliders.back());
-        colliders[i]->index = i;
+    if (i + 1 == colliders.size()) {
+        colliders.pop_back();
+    } else {
+        ++colliderGaps;  // closed at the next step
     }
-    colliders.pop_back();
     // Cleared while it is at hand: a fresh record around the collision object of the last one
     // (out of the world, its user pointer already this record, given the next shape before it
     // enters again). Its shape goes now: a hull nobody else holds may be swept.
@@ -219,7 +221,24 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rb) {
 
 // ---- the step ----
 
+void PhysicsWorldImpl::CloseColliderGaps() {
+    size_t n = 0;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (!colliders[i])
+            continue;
+        if (i != n) {
+            colliders[n] = std::move(colliders[i]);
+            colliders[n]->index = n;
+        }
+        ++n;
+    }
+    colliders.resize(n);
+    colliderGaps = 0;
+}
+
 void PhysicsWorldImpl::Step(float dt) {
+    if (colliderGaps > 0)
+        CloseColliderGaps();
     for (auto& g : groups)
         SyncGroupFrame(*g);
     for (auto& p : colliders)
@@ -286,7 +305,7 @@ void PhysicsWorldImpl::SetLayersMeet(int a, int b, bool meet) {
     // Broadphase pairs are filtered when they form: objects on these layers re-enter the
     // world at the next step so their pairs form again under the new matrix.
     for (auto& p : colliders) {
-        if (p->layer == a || p->layer == b)
+        if (p && (p->layer == a || p->layer == b))
             p->attachDirty = true;
     }
     for (auto& body : bodies) {

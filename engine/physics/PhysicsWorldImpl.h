@@ -66,7 +66,7 @@ public:
     void WakeUp(BodyProxy& b);
     bool IsSleeping(const BodyProxy& b) const;
 
-    size_t ColliderCount() const { return colliders.size(); }
+    size_t ColliderCount() const { return colliders.size() - colliderGaps; }
     size_t BodyCount() const { return bodies.size(); }
 
 private:
@@ -108,6 +108,8 @@ private:
     // A cleared collider record, from those left (cleared) by unregistered colliders when
     // there are.
     std::unique_ptr<ColliderProxy> SpareCollider();
+    // Closes the gaps unregistered colliders left in the collider list, keeping its order.
+    void CloseColliderGaps();
     // A cleared group record whose compound holds `capacity` children without growing, from
     // those left by groups that went when one fits; and the way back for a group that went.
     std::unique_ptr<StaticGroup> SpareGroup(int capacity, bool tree);
@@ -141,7 +143,11 @@ private:
     std::vector<Entering> enteringOrder;       // reused by AddEntering
     std::vector<std::pair<size_t, size_t>> enteringRanges;
     uint64_t triggerStep = 0;
+    // In registration order. A collider leaving before the end leaves a gap (null), closed
+    // at the next step: a level's colliders leave by the hundred, and moving the last one
+    // into each gap would touch a record per departure.
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    size_t colliderGaps = 0;
     // Records of colliders that left, kept for the next ones: a level load unregisters and
     // registers a thousand colliders.
     std::vector<std::unique_ptr<ColliderProxy>> spareColliders;

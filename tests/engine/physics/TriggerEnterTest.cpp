@@ -732,4 +732,67 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a->b", "a->b", "b->a", "b->a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- colliders leaving from anywhere in the world's list ----
+
+struct LeaveCase {
+    const char* name;
+    std::vector<int> leaving;  // of the six triggers, in this order
+    Calls expected;            // sorted enters of the first steps
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LeavingTest : public ::testing::TestWithParam<LeaveCase> {};
+
+// Six triggers in three overlapping pairs (t0 t1, t2 t3, t4 t5) registered in order; some are
+// disabled again before the first step. The world counts those taking part at once, the
+// others meet as if the rest never came, and all meet once the rest come back.
+TEST_P(LeavingTest, TheOthersCarryOn) {
+    const LeaveCase& c = GetParam();
+    testing_support::EngineHarness h;
+    EnterLog log;
+    std::vector<SphereCollider*> balls;
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "t";  // built by appends, as above
+        name += std::to_string(i);
+        SceneObject& o = SceneObject::Create(name);
+        o.GetTransform().SetPosition({static_cast<float>(i / 2) * 5 + 0.6f * (i % 2), 0, 0});
+        auto& sphere = o.AddComponent<SphereCollider>();
+        sphere.radius = 0.5f;
+        sphere.isTrigger = true;
+        o.AddComponent<EnterRecorder>(log);
+        balls.push_back(&sphere);
+    }
+    PhysicsWorld& world = PhysicsWorld::Current();
+    for (int i : c.leaving)
+        balls[static_cast<size_t>(i)]->SetEnabled(false);
+    EXPECT_EQ(world.ColliderCount(), 6 - c.leaving.size()) << "before the step";
+    h.RunFrames(2, kStep);
+    EXPECT_EQ(world.ColliderCount(), 6 - c.leaving.size()) << "after the step";
+    std::sort(log.calls.begin(), log.calls.end());
+    EXPECT_EQ(log.calls, c.expected);
+    log.calls.clear();
+    for (SphereCollider* b : balls)
+        b->SetEnabled(true);
+    h.RunFrames(1, kStep);
+    EXPECT_EQ(world.ColliderCount(), 6u);
+    const size_t pairsBack = 3 - c.expected.size() / 2;
+    EXPECT_EQ(log.calls.size(), 2 * pairsBack) << "the pairs that were broken enter again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, LeavingTest,
+    ::testing::Values(
+        LeaveCase{"None", {}, {"t0->t1", "t1->t0", "t2->t3", "t3->t2", "t4->t5", "t5->t4"}},
+        LeaveCase{"First", {0}, {"t2->t3", "t3->t2", "t4->t5", "t5->t4"}},
+        LeaveCase{"Middle", {3}, {"t0->t1", "t1->t0", "t4->t5", "t5->t4"}},
+        LeaveCase{"Last", {5}, {"t0->t1", "t1->t0", "t2->t3", "t3->t2"}},
+        LeaveCase{"LastThenOneBefore", {5, 2}, {"t0->t1", "t1->t0"}},
+        LeaveCase{"OneBeforeThenLast", {4, 5}, {"t0->t1", "t1->t0", "t2->t3", "t3->t2"}},
+        LeaveCase{"AllButOne", {0, 1, 2, 4, 5}, {}},
+        LeaveCase{"All", {5, 4, 3, 2, 1, 0}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
