@@ -16,6 +16,18 @@ constexpr int kGroupWithoutTree = 64;
 
 }  // namespace
 
+bool PhysicsWorldImpl::KeyBefore(const std::pair<GroupKey, StaticGroup*>& entry,
+                                 const GroupKey& key) {
+    return entry.first < key;
+}
+
+void PhysicsWorldImpl::ForgetGroupKey(const StaticGroup& g) {
+    const GroupKey key(g.parentSerial, g.layer);
+    const auto at = std::lower_bound(groupsByKey.begin(), groupsByKey.end(), key, KeyBefore);
+    if (at != groupsByKey.end() && at->first == key)
+        groupsByKey.erase(at);
+}
+
 bool PhysicsWorldImpl::SpareBefore(const SpareCompound& s, std::pair<bool, int> kind) {
     return s.tree != kind.first ? s.tree < kind.first : s.capacity < kind.second;
 }
@@ -26,10 +38,11 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     // The pieces of one parent come one after another: the last group found answers first.
     if (lastGroup && lastGroup->parentSerial == parent.Serial() && lastGroup->layer == layer)
         return *lastGroup;
-    const std::pair<uint64_t, int> key(parent.Serial(), layer);
-    if (auto it = groupsByKey.find(key); it != groupsByKey.end()) {
-        lastGroup = it->second;
-        return *it->second;
+    const GroupKey key(parent.Serial(), layer);
+    const auto at = std::lower_bound(groupsByKey.begin(), groupsByKey.end(), key, KeyBefore);
+    if (at != groupsByKey.end() && at->first == key) {
+        lastGroup = at->second;
+        return *at->second;
     }
     // Room for every child of the parent: the pieces of a platform join one after another.
     // A group of a few dozen children goes without Bullet's bounds tree: contact tests then
@@ -51,7 +64,7 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     g->index = groups.size();
     StaticGroup& made = *g;
     lastGroup = &made;
-    groupsByKey.emplace(key, g.get());
+    groupsByKey.insert(at, {key, g.get()});
     groups.push_back(std::move(g));
     return made;
 }
@@ -71,7 +84,7 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
         }
         g.dropped = true;
         g.stillRegistered = g.children.size();
-        groupsByKey.erase({g.parentSerial, g.layer});
+        ForgetGroupKey(g);
         if (lastGroup == &g)
             lastGroup = nullptr;
     }
@@ -93,7 +106,7 @@ void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
         world.removeCollisionObject(g.object.get());
     triggerContacts.Forget(g.object.get());
     if (!g.dropped)
-        groupsByKey.erase({g.parentSerial, g.layer});
+        ForgetGroupKey(g);
     if (lastGroup == &g)
         lastGroup = nullptr;
     const size_t at = g.index;

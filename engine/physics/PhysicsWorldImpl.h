@@ -23,7 +23,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -114,6 +113,11 @@ private:
     // those left by groups that went when one fits; and the way back for a group that went.
     std::unique_ptr<StaticGroup> SpareGroup(int capacity, bool tree);
     void KeepSpareGroup(std::unique_ptr<StaticGroup> g);
+    struct SpareCompound;
+    static bool SpareBefore(const SpareCompound& s, std::pair<bool, int> kind);
+    using GroupKey = std::pair<uint64_t, int>;  // (parent serial, layer)
+    static bool KeyBefore(const std::pair<GroupKey, StaticGroup*>& entry, const GroupKey& key);
+    void ForgetGroupKey(const StaticGroup& g);
 
     // Declared in construction order; the Bullet world goes before what it uses.
     btDefaultCollisionConfiguration configuration;
@@ -163,8 +167,10 @@ private:
     static constexpr size_t kSpareGroups = 256;
     // Ordered by kind of compound, then by capacity: the tightest fit is a binary search away.
     std::vector<SpareCompound> spareGroups;
-    static bool SpareBefore(const SpareCompound& s, std::pair<bool, int> kind);
-    std::map<std::pair<uint64_t, int>, StaticGroup*> groupsByKey;  // (parent serial, layer)
+    // The groups by (parent serial, layer), in key order. A level's new parents come with
+    // rising serials, so its groups join at the end, and the map allocates nothing once it
+    // has held a level's worth.
+    std::vector<std::pair<GroupKey, StaticGroup*>> groupsByKey;
     StaticGroup* lastGroup = nullptr;  // the group GroupFor gave last, while it exists
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMasks;
     glm::vec3 gravity;
