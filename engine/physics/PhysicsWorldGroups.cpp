@@ -69,11 +69,19 @@ StaticGroup& PhysicsWorldImpl::GroupFor(const Transform& parent, int layer) {
     return made;
 }
 
+namespace {
+
+bool GroupParentGoing(const StaticGroup& g) {
+    const Transform* parent = g.parent.Get();
+    return !parent || parent->Owner().DestructionRunning();
+}
+
+}  // namespace
+
 void PhysicsWorldImpl::RemoveFromGroup(ColliderProxy& p) {
     StaticGroup& g = *p.group;
     p.group = nullptr;
-    const Transform* parent = g.parent.Get();
-    if (!g.dropped && (!parent || parent->Owner().DestructionRunning())) {
+    if (!g.dropped && GroupParentGoing(g)) {
         // The parent goes with everything below it before the next step (a platform
         // destroyed, a level unloaded): the group leaves the world at once and is never
         // looked at again, so its children need not come out one by one. A collider placed
