@@ -1,5 +1,7 @@
 // PhysicsWorldImpl: what overlaps each trigger after a step (the trigger's closest-point test
-// against every object whose bounds it overlaps, with algorithms kept in TriggerContacts), and the delivery of the new pairs to the components of both objects.
+// against every solid whose broadphase bounds its bounds overlap and every other trigger whose
+// bounds they overlap, with algorithms kept in TriggerContacts), and the delivery of the new
+// pairs to the components of both objects.
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -62,8 +64,6 @@ struct TriggerCandidates : btBroadphaseAabbCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (object == trigger.object.get())
-            return true;
         const WorldEntry* e = EntryOf(object);
         if (e && !e->empty && world.LayersMeet(trigger.layer, e->layer))
             found.push_back(object);
