@@ -194,6 +194,77 @@ TEST_F(RectTransformTest, ACopyUnderAnotherParentKeepsItsAnchoredPosition) {
     ExpectRect(ScreenRect(cr), {270 + 50 * 1.5f, 480 + 80 * 1.5f, 30, 30});
 }
 
+TEST_F(RectTransformTest, OneLayoutStepPlacesAsTheSettersOneAfterAnother) {
+    // Each layout is given to an element with children in place, once through SetLayout and
+    // once through the setters in turn; the setters are the reference. Below each element: a
+    // child stretched over it, a corner child, a grandchild in that corner, and a rect under
+    // a plain transform (placed in a zero-sized frame).
+    struct Case {
+        const char* what;
+        RectLayout layout;
+    } cases[] = {
+        {"the defaults", {}},
+        {"a point anchor off-centre",
+         {{0.2f, 0.8f}, {0.2f, 0.8f}, {0.3f, 0.6f}, {12, -7}, {80, 30}}},
+        {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {3, 4}, {-20, -10}}},
+        {"a top bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 60}}},
+        {"anchors apart, pivot outside",
+         {{0.1f, 0.3f}, {0.7f, 0.4f}, {1.5f, -0.5f}, {-9, 2}, {5, 25}}},
+    };
+    auto withChildren = [&](const char* name) -> RectTransform& {
+        auto& r = Element(name, {30, -40}, {200, 120}).GetTransformAs<RectTransform>();
+        RectLayout stretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {1, 2}, {-8, -6}};
+        CreateUiObject("stretch", &r, stretch);
+        RectLayout corner{{1, 0}, {1, 0}, {1, 0}, {-4, 6}, {40, 20}};
+        auto& c = CreateUiObject("corner", &r, corner).GetTransformAs<RectTransform>();
+        CreateUiObject("inCorner", &c, {{0, 1}, {0, 1}, {0, 1}, {2, -3}, {10, 10}});
+        // Moved in world space since it was placed (a tween): the layout step takes that up.
+        c.SetPosition(c.Position() + glm::vec3(7, -3, 0));
+        SceneObject& plain = SceneObject::Create("plain", &r);
+        CreateUiObject("underPlain", &plain.GetTransform(),
+                       {{1, 1}, {1, 1}, {0, 0}, {5, 5}, {8, 8}});
+        return r;
+    };
+    // The rect under the plain transform, which no layout of the element moves.
+    auto underPlain = [](RectTransform& r) -> const glm::vec3& {
+        return r.Find("plain")->GetChild(0).LocalPosition();
+    };
+    auto localPositions = [](Transform& t) {
+        std::vector<glm::vec3> out{t.LocalPosition()};
+        std::vector<Transform*> open{&t};
+        while (!open.empty()) {
+            Transform* at = open.back();
+            open.pop_back();
+            for (Transform* c : at->Children()) {
+                out.push_back(c->LocalPosition());
+                open.push_back(c);
+            }
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform& stepwise = withChildren("stepwise");
+        stepwise.SetAnchors(c.layout.anchorMin, c.layout.anchorMax);
+        stepwise.SetPivot(c.layout.pivot);
+        stepwise.SetSizeDelta(c.layout.sizeDelta);
+        stepwise.SetAnchoredPosition(c.layout.anchoredPosition);
+        RectTransform& atOnce = withChildren("atOnce");
+        const glm::vec3 unmoved = underPlain(atOnce);
+        atOnce.SetLayout(c.layout);
+        EXPECT_EQ(underPlain(atOnce), unmoved);
+        EXPECT_EQ(localPositions(atOnce), localPositions(stepwise));
+        EXPECT_EQ(atOnce.Size(), stepwise.Size());
+        EXPECT_EQ(atOnce.AnchoredPosition(), c.layout.anchoredPosition);
+        // A new element with the layout lands where one given it afterwards does.
+        auto& made = CreateUiObject("made", Root(), c.layout).GetTransformAs<RectTransform>();
+        auto& later = CreateUiObject("later", Root()).GetTransformAs<RectTransform>();
+        later.SetLayout(c.layout);
+        EXPECT_EQ(made.LocalPosition(), later.LocalPosition());
+        EXPECT_EQ(made.Size(), later.Size());
+    }
+}
+
 TEST_F(RectTransformTest, HitAreaTurnsAndScalesWithTheElement) {
     auto& glow = Element("glow", {0, 0}, {100, 20});
     auto& r = glow.GetTransformAs<RectTransform>();
