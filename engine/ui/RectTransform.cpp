@@ -76,42 +76,34 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
     Apply();
 }
 
-// A plain transform between rects places its children in nothing: they take a zero-sized
-// frame, as Frame() gives them.
-void RectTransform::SyncBelow(Transform& t, const ParentFrame& frame) {
-    for (Transform* c : t.Children()) {
-        if (const auto* r = ComponentCast<RectTransform>(c)) {
-            r->SyncFromLocal(frame);
-            SyncBelow(*c, r->FrameForChildren(frame));
-        } else {
-            SyncBelow(*c, ParentFrame{});
-        }
-    }
-}
-
-void RectTransform::ApplyBelow(Transform& t, const ParentFrame& frame) {
+// Each rect below `t` takes up its anchored position in the frame `t` gave its children before
+// the change, then is placed in the frame it gives them now; parents go first, and placing a
+// parent never moves its children's local positions, so one walk does both. A plain transform
+// between rects places its children in nothing: they take a zero-sized frame, as Frame() gives
+// them.
+void RectTransform::RelayoutBelow(Transform& t, const ParentFrame& before,
+                                  const ParentFrame& after) {
     for (Transform* c : t.Children()) {
         if (auto* r = ComponentCast<RectTransform>(c)) {
-            r->Apply(frame);
-            ApplyBelow(*c, r->FrameForChildren(frame));
+            r->SyncFromLocal(before);
+            r->Apply(after);
+            RelayoutBelow(*c, r->FrameForChildren(before), r->FrameForChildren(after));
         } else {
-            ApplyBelow(*c, ParentFrame{});
+            RelayoutBelow(*c, ParentFrame{}, ParentFrame{});
         }
     }
 }
 
 template <typename Change>
 void RectTransform::ChangeLayout(Change change) {
-    // Every element below keeps its anchored position across the change: read them all with
-    // the old layout, change, then place them all (parents first) with the new one. Each
-    // level hands its rectangle down, so a parent's size is worked out once, not by each
-    // element below it.
+    // Every element below keeps its anchored position across the change. Each level hands its
+    // rectangle down, so a parent's size is worked out once, not by each element below it.
     const ParentFrame parent = Frame();
     SyncFromLocal(parent);
-    SyncBelow(*this, FrameForChildren(parent));
+    const ParentFrame before = FrameForChildren(parent);
     change();
     Apply(parent);
-    ApplyBelow(*this, FrameForChildren(parent));
+    RelayoutBelow(*this, before, FrameForChildren(parent));
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {

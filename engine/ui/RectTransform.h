@@ -88,10 +88,7 @@ private:
     void SyncFromLocal(const ParentFrame& parent) const;
     void Apply();
     void Apply(const ParentFrame& parent);
-    // The same for every rect below `t`, whose children are placed in `frame` (parents first
-    // when applying).
-    static void SyncBelow(Transform& t, const ParentFrame& frame);
-    static void ApplyBelow(Transform& t, const ParentFrame& frame);
+    static void RelayoutBelow(Transform& t, const ParentFrame& before, const ParentFrame& after);
     template <typename Change>
     void ChangeLayout(Change change);
 
