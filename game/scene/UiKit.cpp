@@ -1,10 +1,19 @@
 #include "game/scene/UiKit.h"
 
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 
 #include <utility>
 
 namespace UiKit {
+
+engine::Canvas& Canvas(const char* name, int sortingOrder) {
+    engine::SceneObject& o = engine::CreateUiObject(name);
+    auto& canvas = o.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    canvas.Fit(engine::Screen::Width(), engine::Screen::Height());
+    return canvas;
+}
 
 engine::SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor,
                              glm::vec2 at, glm::vec2 size) {
