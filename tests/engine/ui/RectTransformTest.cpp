@@ -276,4 +276,56 @@ TEST_F(RectTransformTest, HitAreaTurnsAndScalesWithTheElement) {
     EXPECT_FALSE(r.ContainsScreenPoint({270, 480}));
 }
 
+// A canvas fitted while its elements are still to be built (the scene's builders do this) places
+// them where one fitted only when it wakes does, on every screen shape.
+TEST(CanvasFitTest, FittedBeforeItsElementsAreBuiltOrOnWakingPlacesThemAlike) {
+    struct Case {
+        int width, height;
+    } cases[] = {
+        {540, 960},    // the default window
+        {1080, 1920},  // a phone
+        {960, 540},    // landscape
+        {333, 777},    // an odd size: a fractional scale
+    };
+    struct Built {
+        Canvas* canvas = nullptr;
+        RectTransform* badge = nullptr;  // point-anchored in a corner
+        RectTransform* inset = nullptr;  // stretched over a stretched panel, with margins
+    };
+    auto buildUnder = [](Canvas& canvas) {
+        Built out;
+        out.canvas = &canvas;
+        Transform* root = &canvas.GetTransform();
+        out.badge =
+            &CreateUiObject("badge", root, {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-30, -40}, {48, 24}})
+                 .GetTransformAs<RectTransform>();
+        SceneObject& panel =
+            CreateUiObject("panel", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        out.inset = &CreateUiObject("inset", &panel.GetTransform(),
+                                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 12}, {-24, -60}})
+                         .GetTransformAs<RectTransform>();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        testing_support::EngineHarness h{EngineSettings{1, 0.02f, c.width, c.height}};
+        Built early, late;
+        {
+            ConstructionScope scene;
+            Canvas& fitted = CreateUiObject("early").AddComponent<Canvas>();
+            fitted.Fit(Screen::Width(), Screen::Height());
+            early = buildUnder(fitted);
+            late = buildUnder(CreateUiObject("late").AddComponent<Canvas>());
+        }
+        h.RunFrames(1);
+        EXPECT_FLOAT_EQ(early.canvas->ScaleFactor(), late.canvas->ScaleFactor());
+        EXPECT_NEAR(late.canvas->ScaleFactor(),
+                    Canvas::ScaleFor({c.width, c.height}, {360, 640}, 0.5f), 1e-6f);
+        for (auto [got, want] :
+             {std::pair{early.badge, late.badge}, std::pair{early.inset, late.inset}}) {
+            ExpectRect(ScreenRect(*got), ScreenRect(*want));
+        }
+    }
+}
+
 }  // namespace
