@@ -41,8 +41,8 @@ void Canvas::Fit(int width, int height) {
     fittedMatch = matchWidthOrHeight;
     fittedReference = referenceResolution;
     scale = ScaleFor({width, height}, referenceResolution, matchWidthOrHeight);
-    // The canvas's centre is the screen's centre; its units are `scale` pixels.
-    // One layout pass places the canvas and everything under it, anchored positions kept.
+    // The canvas's centre is the screen's centre; its units are `scale` pixels. One layout pass
+    // places the canvas and everything under it, anchored positions kept.
     r->SetLocalScale({scale, scale, 1.0f});
     RectLayout fitted;
     fitted.anchoredPosition = {width * 0.5f, height * 0.5f};
