@@ -82,6 +82,30 @@ void BM_SetIntMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntMemory)->Unit(benchmark::kMillisecond);
 
+// Writes of the value a key already holds (a set-up storing what it has just read), on a file
+// (arg 1) or in memory (arg 0).
+void BM_SetIntUnchanged(benchmark::State& state) {
+    BenchDir dir;
+    auto store = state.range(0) == 1 ? engine::Store::OpenFile(dir.Path() / "progress.db")
+                                     : engine::Store::OpenMemory();
+    if (!store) {
+        state.SkipWithError("cannot open a store");
+        return;
+    }
+    const auto keys = Keys(16);
+    for (size_t i = 0; i < keys.size(); ++i)
+        store->SetInt(keys[i], static_cast<int32_t>(i));
+    for (auto _ : state) {
+        for (int i = 0; i < kWritesPerIteration; ++i) {
+            const size_t k = static_cast<size_t>(i) % keys.size();
+            store->SetInt(keys[k], static_cast<int32_t>(k));
+        }
+    }
+    state.counters["writes/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kWritesPerIteration, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SetIntUnchanged)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Arg 1: reads of keys that are present (a store with 200 keys); 0: keys never written, which
 // answer the default.
 void BM_GetIntFile(benchmark::State& state) {

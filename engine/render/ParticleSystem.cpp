@@ -27,13 +27,12 @@ uint64_t SplitMix(uint64_t x) {
 }  // namespace
 
 float ParticleSystem::Uniform() {
-    if (!run.seeded) {
+    if (!run.random) {
         // Particles draw from their own generator so effects never shift the game's random
         // sequence; the object's serial makes each system differ yet repeat between runs.
-        run.random.seed(static_cast<uint32_t>(SplitMix(Serial())));
-        run.seeded = true;
+        run.random = std::make_unique<std::mt19937>(static_cast<uint32_t>(SplitMix(Serial())));
     }
-    return static_cast<float>(run.random()) / 4294967295.0f;
+    return static_cast<float>((*run.random)()) / 4294967295.0f;
 }
 
 glm::vec3 ParticleSystem::OnUnitSphere() {

@@ -131,9 +131,10 @@ private:
         bool playing = false;
         bool emitting = false;
         bool starting = false;  // played, first step not yet taken
-        bool seeded = false;
         bool warnedShape = false;
-        std::mt19937 random;
+        // Made on the first draw: a generator is 5 KB, and most systems (templates, effects
+        // switched off until needed) never draw.
+        std::unique_ptr<std::mt19937> random;
         // Surface sampling table of the shape's mesh.
         const Mesh* areaMesh = nullptr;
         uint64_t areaVersion = 0;

@@ -2,8 +2,15 @@
 
 namespace engine {
 
-void DebugRegistry::RegisterCall(std::string name, std::string help, Call call) {
-    calls[std::move(name)] = CallInfo{std::move(call), std::move(help)};
+void DebugRegistry::RegisterCall(std::string_view name, std::string_view help, Call call) {
+    // A name registered before keeps its entry and, mostly, its help text: nothing is copied
+    // again but the call.
+    if (auto it = calls.find(name); it != calls.end()) {
+        it->second.call = std::move(call);
+        if (it->second.help != help) it->second.help = help;
+        return;
+    }
+    calls.emplace(std::string(name), CallInfo{std::move(call), std::string(help)});
 }
 
 bool DebugRegistry::HasCall(std::string_view name) const { return calls.find(name) != calls.end(); }

@@ -29,7 +29,9 @@ public:
         Call call;
         std::string help;  // the arguments, as the registering subsystem documents them
     };
-    void RegisterCall(std::string name, std::string help, Call call);
+    // Registering a name again replaces its call and help (each scene load registers its
+    // controls anew); the name and help are copied.
+    void RegisterCall(std::string_view name, std::string_view help, Call call);
     bool HasCall(std::string_view name) const;
     // Empty on success; the reason otherwise.
     std::string Invoke(std::string_view name, const nlohmann::json& args) const;

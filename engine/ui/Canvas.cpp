@@ -41,13 +41,13 @@ void Canvas::Fit(int width, int height) {
     fittedMatch = matchWidthOrHeight;
     fittedReference = referenceResolution;
     scale = ScaleFor({width, height}, referenceResolution, matchWidthOrHeight);
-    // The canvas's centre is the screen's centre; its units are `scale` pixels.
+    // The canvas's centre is the screen's centre; its units are `scale` pixels. One layout pass
+    // places the canvas and everything under it, anchored positions kept.
     r->SetLocalScale({scale, scale, 1.0f});
-    r->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    r->SetPivot({0.5f, 0.5f});
-    r->SetAnchoredPosition({width * 0.5f, height * 0.5f});
-    r->SetSizeDelta({width / scale, height / scale});
-    r->RelayoutSubtree();
+    RectLayout fitted;
+    fitted.anchoredPosition = {width * 0.5f, height * 0.5f};
+    fitted.sizeDelta = {width / scale, height / scale};
+    r->SetLayout(fitted);
 }
 
 void Canvas::EarlySetUp() {

@@ -2,51 +2,65 @@
 
 #include "engine/core/ComponentCast.h"
 
-#include <vector>
-
 namespace engine {
 
-SceneObject& CreateUiObject(std::string name, Transform* parent) {
+SceneObject& CreateUiObject(std::string name, Transform* parent, const RectLayout& layout) {
     SceneObject& o =
-        SceneObject::Create(std::move(name), parent, std::make_unique<RectTransform>());
-    o.GetTransformAs<RectTransform>().SetAnchoredPosition({0, 0});
+        SceneObject::Create(std::move(name), parent, std::make_unique<RectTransform>(layout));
+    o.GetTransformAs<RectTransform>().SetAnchoredPosition(layout.anchoredPosition);
     return o;
 }
 
-glm::vec2 RectTransform::ParentSize() const {
+RectTransform::RectTransform(const RectLayout& layout)
+    : anchorMin(layout.anchorMin),
+      anchorMax(layout.anchorMax),
+      pivot(layout.pivot),
+      sizeDelta(layout.sizeDelta),
+      anchoredPosition(layout.anchoredPosition) {}
+
+RectTransform::ParentFrame RectTransform::Frame() const {
     const RectTransform* p = ComponentCast<RectTransform>(Parent());
-    return p ? p->Size() : glm::vec2(0.0f);
+    return p ? ParentFrame{p->Size(), p->pivot} : ParentFrame{};
 }
 
-glm::vec2 RectTransform::ParentPivot() const {
-    const RectTransform* p = ComponentCast<RectTransform>(Parent());
-    return p ? p->pivot : glm::vec2(0.5f);
+RectTransform::ParentFrame RectTransform::FrameForChildren(const ParentFrame& own) const {
+    return {own.size * (anchorMax - anchorMin) + sizeDelta, pivot};
 }
 
 glm::vec2 RectTransform::Size() const {
-    return ParentSize() * (anchorMax - anchorMin) + sizeDelta;
+    return FrameForChildren(Frame()).size;
 }
 
-glm::vec2 RectTransform::ReferencePoint() const {
-    glm::vec2 parentSize = ParentSize();
-    glm::vec2 parentMin = -ParentPivot() * parentSize;
+glm::vec2 RectTransform::ReferencePoint(const ParentFrame& parent) const {
+    glm::vec2 parentMin = -parent.pivot * parent.size;
     glm::vec2 anchorAtPivot = anchorMin + (anchorMax - anchorMin) * pivot;
-    return parentMin + anchorAtPivot * parentSize;
+    return parentMin + anchorAtPivot * parent.size;
 }
 
 void RectTransform::SyncFromLocal() const {
     if (needsApply)
         return;  // a copy's anchored position stands until it is placed
+    if (glm::vec2(LocalPosition()) != laidOut)
+        SyncFromLocal(Frame());
+}
+
+void RectTransform::SyncFromLocal(const ParentFrame& parent) const {
+    if (needsApply)
+        return;
     glm::vec2 local(LocalPosition());
     if (local != laidOut) {
-        anchoredPosition = local - ReferencePoint();
+        anchoredPosition = local - ReferencePoint(parent);
         laidOut = local;
     }
 }
 
 void RectTransform::Apply() {
+    Apply(Frame());
+}
+
+void RectTransform::Apply(const ParentFrame& parent) {
     needsApply = false;
-    glm::vec2 local = ReferencePoint() + anchoredPosition;
+    glm::vec2 local = ReferencePoint(parent) + anchoredPosition;
     laidOut = local;
     if (local != glm::vec2(LocalPosition()))
         SetLocalPosition({local, LocalPosition().z});
@@ -62,29 +76,34 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
     Apply();
 }
 
-namespace {
-void CollectRects(Transform& t, std::vector<RectTransform*>& out) {
+// Each rect below `t` takes up its anchored position in the frame `t` gave its children before
+// the change, then is placed in the frame it gives them now; parents go first, and placing a
+// parent never moves its children's local positions, so one walk does both. A plain transform
+// between rects places its children in nothing: they take a zero-sized frame, as Frame() gives
+// them.
+void RectTransform::RelayoutBelow(Transform& t, const ParentFrame& before,
+                                  const ParentFrame& after) {
     for (Transform* c : t.Children()) {
-        if (auto* r = ComponentCast<RectTransform>(c))
-            out.push_back(r);
-        CollectRects(*c, out);
+        if (auto* r = ComponentCast<RectTransform>(c)) {
+            r->SyncFromLocal(before);
+            r->Apply(after);
+            RelayoutBelow(*c, r->FrameForChildren(before), r->FrameForChildren(after));
+        } else {
+            RelayoutBelow(*c, ParentFrame{}, ParentFrame{});
+        }
     }
 }
-}  // namespace
 
 template <typename Change>
 void RectTransform::ChangeLayout(Change change) {
-    // Every element below keeps its anchored position across the change: read them all with
-    // the old layout, change, then place them all (parents first) with the new one.
-    std::vector<RectTransform*> below;
-    CollectRects(*this, below);
-    SyncFromLocal();
-    for (RectTransform* r : below)
-        r->SyncFromLocal();
+    // Every element below keeps its anchored position across the change. Each level hands its
+    // rectangle down, so a parent's size is worked out once, not by each element below it.
+    const ParentFrame parent = Frame();
+    SyncFromLocal(parent);
+    const ParentFrame before = FrameForChildren(parent);
     change();
-    Apply();
-    for (RectTransform* r : below)
-        r->Apply();
+    Apply(parent);
+    RelayoutBelow(*this, before, FrameForChildren(parent));
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {
@@ -111,6 +130,15 @@ void RectTransform::SetSize(glm::vec2 size) {
     ChangeLayout([&] {
         anchorMax = anchorMin;
         sizeDelta = size;
+    });
+}
+void RectTransform::SetLayout(const RectLayout& layout) {
+    ChangeLayout([&] {
+        anchorMin = layout.anchorMin;
+        anchorMax = layout.anchorMax;
+        pivot = layout.pivot;
+        sizeDelta = layout.sizeDelta;
+        anchoredPosition = layout.anchoredPosition;
     });
 }
 

@@ -21,9 +21,21 @@
 
 namespace engine {
 
+// The whole placement of a rectangle, for setting it in one step (builders). The defaults are
+// those of a new RectTransform.
+struct RectLayout {
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f};
+};
+
 class RectTransform : public Transform {
 public:
     RectTransform() = default;
+    // Not placed until its anchored position is set (CreateUiObject does it).
+    explicit RectTransform(const RectLayout& layout);
     RectTransform(const RectTransform& other) = default;
 
     glm::vec2 AnchorMin() const { return anchorMin; }
@@ -39,6 +51,8 @@ public:
     void SetSizeDelta(glm::vec2 v);
     // Anchors at one point: the size is the size delta.
     void SetSize(glm::vec2 size);
+    // Every field at once: what the setters one after another give, laid out a single time.
+    void SetLayout(const RectLayout& layout);
 
     // The rectangle's size in its own units (the parent's span of the anchors plus the delta).
     glm::vec2 Size() const;
@@ -59,13 +73,22 @@ public:
     std::unique_ptr<Transform> CloneTransform() const override;
 
 private:
-    glm::vec2 ParentSize() const;
-    glm::vec2 ParentPivot() const;
+    // The rectangle of the parent an element is placed in: its size and pivot (a zero size
+    // and a centred pivot when the parent is not a rect).
+    struct ParentFrame {
+        glm::vec2 size{0.0f};
+        glm::vec2 pivot{0.5f};
+    };
+    ParentFrame Frame() const;
+    ParentFrame FrameForChildren(const ParentFrame& own) const;
     // The anchors' reference point in the parent's local units.
-    glm::vec2 ReferencePoint() const;
+    glm::vec2 ReferencePoint(const ParentFrame& parent) const;
     // Takes up a position written through the plain transform API.
     void SyncFromLocal() const;
+    void SyncFromLocal(const ParentFrame& parent) const;
     void Apply();
+    void Apply(const ParentFrame& parent);
+    static void RelayoutBelow(Transform& t, const ParentFrame& before, const ParentFrame& after);
     template <typename Change>
     void ChangeLayout(Change change);
 
@@ -78,7 +101,9 @@ private:
     bool needsApply = false;          // a copy not yet placed under its parent
 };
 
-// A new scene object with a RectTransform, under `parent` (a canvas or another element).
-SceneObject& CreateUiObject(std::string name, Transform* parent = nullptr);
+// A new scene object with a RectTransform, under `parent` (a canvas or another element),
+// placed by `layout`.
+SceneObject& CreateUiObject(std::string name, Transform* parent = nullptr,
+                            const RectLayout& layout = {});
 
 }  // namespace engine

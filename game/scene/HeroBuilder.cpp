@@ -102,34 +102,6 @@ engine::SceneObject& BuildDecalTemplate(GameContent& content,
     return decal;
 }
 
-// Which of the managers the other builders of this scene put into it already.
-struct BuiltManagers {
-    bool soundManager = false;
-    bool music = false;
-
-    void Search(const engine::Transform& t) {
-        const engine::SceneObject& o = t.Owner();
-        soundManager = soundManager || o.GetComponent<SoundManager>();
-        music = music || o.GetComponent<Music>();
-        for (const engine::Transform* child : t.Children()) {
-            if (soundManager && music)
-                return;
-            Search(*child);
-        }
-    }
-};
-
-BuiltManagers BuiltInThisScene() {
-    // What survives scene loads came with an earlier scene, hierarchy and all (the content's
-    // templates among it); only the roots of this scene are searched, once for both kinds.
-    BuiltManagers found;
-    for (engine::SceneObject* root : engine::Engine::Current().RootObjects()) {
-        if (!root->SurvivesSceneLoads())
-            found.Search(root->GetTransform());
-    }
-    return found;
-}
-
 }  // namespace
 
 Player& HeroBuilder::Build(GameContent& content) {
@@ -200,23 +172,21 @@ void HeroBuilder::BuildCompanions(GameContent& content) {
             camera->AddComponent<engine::AudioListener>();
     }
 
-    const BuiltManagers built = BuiltInThisScene();
-    if (!built.soundManager) {
-        engine::SceneObject& sounds = engine::SceneObject::Create("SoundManager");
-        auto& manager = sounds.AddComponent<SoundManager>();
-        manager.openCage = content.Clip(kOpenCageFile);
-        manager.fireBall = content.Clip(kFireBallFile);
-        if (camera)
-            manager.mainCamera = &camera->GetTransform();
-    }
-    if (!built.music) {
-        engine::SceneObject& music = engine::SceneObject::Create("Music");
-        if (camera)
-            music.GetTransform().SetPosition(camera->GetTransform().Position());
-        auto& source = music.AddComponent<engine::AudioSource>();
-        source.clip = content.Clip(kMusicFile);
-        source.music = true;
-        source.loop = true;
-        music.AddComponent<Music>();
-    }
+    // Each load builds its own pair; while the first pair lives (it survives scene loads),
+    // a later scene's copies stay idle (SoundManager, Music).
+    engine::SceneObject& sounds = engine::SceneObject::Create("SoundManager");
+    auto& manager = sounds.AddComponent<SoundManager>();
+    manager.openCage = content.Clip(kOpenCageFile);
+    manager.fireBall = content.Clip(kFireBallFile);
+    if (camera)
+        manager.mainCamera = &camera->GetTransform();
+
+    engine::SceneObject& music = engine::SceneObject::Create("Music");
+    if (camera)
+        music.GetTransform().SetPosition(camera->GetTransform().Position());
+    auto& source = music.AddComponent<engine::AudioSource>();
+    source.clip = content.Clip(kMusicFile);
+    source.music = true;
+    source.loop = true;
+    music.AddComponent<Music>();
 }

@@ -11,8 +11,8 @@
 //   HeroTemplates   inactive holder of the splat decal template
 //
 // It also gives the main camera what the hero's side needs (the music follower and the audio
-// listener) and puts the sound manager and the music object into the scene when no other
-// builder has.
+// listener) and puts the sound manager and the music object into the scene: no other builder
+// of the scene makes them.
 
 #include "engine/core/SceneObject.h"
 #include "game/tower/TowerGeometry.h"

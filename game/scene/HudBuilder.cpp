@@ -67,9 +67,7 @@ engine::Image& Picture(const char* name, engine::Transform& parent, glm::vec2 an
 
 HudBuilder::Hud HudBuilder::Build(Player& player) {
     Hud hud;
-    SceneObject& canvasObject = engine::CreateUiObject("HudCanvas");
-    canvasObject.AddComponent<engine::Canvas>().sortingOrder = kHudSortingOrder;
-    engine::Transform& root = canvasObject.GetTransform();
+    engine::Transform& root = UiKit::Canvas("HudCanvas", kHudSortingOrder).GetTransform();
     const auto disc = UiSprites::Disc();
     const auto rounded = UiSprites::Rounded();
 

@@ -107,9 +107,7 @@ void ScreensBuilder::BuildManagers() {
 ScreensBuilder::Screens ScreensBuilder::Build() {
     engine::ClickResolver::Install(engine::Engine::Current());
 
-    SceneObject& canvasObject = engine::CreateUiObject("ScreensCanvas");
-    canvasObject.AddComponent<engine::Canvas>().sortingOrder = kScreensSortingOrder;
-    engine::Transform& canvas = canvasObject.GetTransform();
+    engine::Transform& canvas = UiKit::Canvas("ScreensCanvas", kScreensSortingOrder).GetTransform();
 
     Screens screens;
     const MenuBuilder::StartMenu start = MenuBuilder::BuildStartMenu(canvas);

@@ -1,27 +1,36 @@
 #include "game/scene/UiKit.h"
 
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 
 #include <utility>
 
 namespace UiKit {
 
+engine::Canvas& Canvas(const char* name, int sortingOrder) {
+    engine::SceneObject& o = engine::CreateUiObject(name);
+    auto& canvas = o.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    canvas.Fit(engine::Screen::Width(), engine::Screen::Height());
+    return canvas;
+}
+
 engine::SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor,
                              glm::vec2 at, glm::vec2 size) {
-    engine::SceneObject& o = engine::CreateUiObject(name, &parent);
-    auto& r = o.GetTransformAs<engine::RectTransform>();
-    r.SetAnchors(anchor, anchor);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(at);
-    return o;
+    engine::RectLayout layout;
+    layout.anchorMin = anchor;
+    layout.anchorMax = anchor;
+    layout.anchoredPosition = at;
+    layout.sizeDelta = size;
+    return engine::CreateUiObject(name, &parent, layout);
 }
 
 engine::SceneObject& Panel(const char* name, engine::Transform& parent) {
-    engine::SceneObject& o = engine::CreateUiObject(name, &parent);
-    auto& r = o.GetTransformAs<engine::RectTransform>();
-    r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    r.SetSizeDelta({0.0f, 0.0f});
-    return o;
+    engine::RectLayout layout;
+    layout.anchorMin = {0.0f, 0.0f};
+    layout.anchorMax = {1.0f, 1.0f};
+    layout.sizeDelta = {0.0f, 0.0f};
+    return engine::CreateUiObject(name, &parent, layout);
 }
 
 engine::Text& Label(engine::SceneObject& o, std::string text, int fontSize, glm::vec4 color,

@@ -4,6 +4,7 @@
 // Positions and sizes are UI units of the 360 x 640 reference canvas.
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 
@@ -13,6 +14,10 @@
 
 namespace UiKit {
 
+// The root of a screen-space UI drawn in `sortingOrder`, fitted to the screen at once so that
+// what is built under it is placed for this screen as it is made (its enable then finds the
+// fit done).
+engine::Canvas& Canvas(const char* name, int sortingOrder);
 // An element of `size` placed at `at` from the anchor point `anchor` of its parent.
 engine::SceneObject& Element(const char* name, engine::Transform& parent, glm::vec2 anchor,
                              glm::vec2 at, glm::vec2 size);

@@ -295,6 +295,25 @@ TEST_F(ScriptRunnerTest, EventsReachTheirFramesAndCallsGetTheirArguments) {
     EXPECT_TRUE(h.Log().Contains("script: frame 6: Test.Add failed: expects one integer"));
 }
 
+// Each scene load registers its controls again: the newest registration of a name answers,
+// and names are whole names, not prefixes.
+TEST_F(ScriptRunnerTest, ACallRegisteredAgainIsReplaced) {
+    DebugRegistry& registry = h.Engine().Service<DebugRegistry>();
+    std::vector<std::string> ran;
+    registry.RegisterCall("Menu.Open", "opens", [&](const nlohmann::json&) {
+        ran.push_back("first scene");
+        return std::string("stale");
+    });
+    registry.RegisterCall(std::string("Menu.Open"), "opens the menu", [&](const nlohmann::json&) {
+        ran.push_back("second scene");
+        return std::string();
+    });
+    EXPECT_EQ(registry.Invoke("Menu.Open", nlohmann::json::array()), "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"second scene"}));
+    EXPECT_FALSE(registry.HasCall("Menu"));
+    EXPECT_EQ(registry.Invoke("Menu.Open.", nlohmann::json::array()), "unknown call");
+}
+
 // Records the frames at which a key went down (pressed) and which keys were held.
 class KeyProbe : public Component {
 public:

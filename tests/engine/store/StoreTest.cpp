@@ -230,6 +230,30 @@ TEST(Store, ValuesThatAreNotInt32ReadAsTheDefault) {
     EXPECT_EQ(store->GetInt("over", 77), 5);
 }
 
+// A write leaves alone only a row that holds exactly that integer; every row that merely
+// looks like it (as a damaged file or another program could leave it) is replaced.
+TEST(Store, AWriteReplacesEveryRowThatDoesNotHoldTheValueItself) {
+    TempDir dir;
+    const auto file = dir.Path() / "progress.db";
+    OpenOrFail(file);
+    {
+        RawDatabase raw(file);
+        ASSERT_EQ(raw.Exec("INSERT INTO kv(key, value) VALUES"
+                           "('text', '7 apples'), ('real', 7.5), ('blob', x'07'),"
+                           "('wide', 4294967303), ('same', 7)"),  // 'wide' is 7 + 2^32
+                  SQLITE_OK);
+    }
+    auto store = OpenOrFail(file);
+    ASSERT_NE(store, nullptr);
+    for (const char* key : {"text", "real", "blob", "wide", "same", "new"})
+        store->SetInt(key, 7);
+    EXPECT_EQ(
+        store->All(),
+        (KeyValues{{"blob", 7}, {"new", 7}, {"real", 7}, {"same", 7}, {"text", 7}, {"wide", 7}}));
+    store.reset();
+    EXPECT_EQ(OpenOrFail(file)->GetInt("wide", 77), 7) << "the replacement was written";
+}
+
 TEST(Store, FailedWritesAreLoggedAndReadsKeepAnswering) {
     TempDir dir;
     const auto file = dir.Path() / "progress.db";

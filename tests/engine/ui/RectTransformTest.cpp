@@ -194,6 +194,77 @@ TEST_F(RectTransformTest, ACopyUnderAnotherParentKeepsItsAnchoredPosition) {
     ExpectRect(ScreenRect(cr), {270 + 50 * 1.5f, 480 + 80 * 1.5f, 30, 30});
 }
 
+TEST_F(RectTransformTest, OneLayoutStepPlacesAsTheSettersOneAfterAnother) {
+    // Each layout is given to an element with children in place, once through SetLayout and
+    // once through the setters in turn; the setters are the reference. Below each element: a
+    // child stretched over it, a corner child, a grandchild in that corner, and a rect under
+    // a plain transform (placed in a zero-sized frame).
+    struct Case {
+        const char* what;
+        RectLayout layout;
+    } cases[] = {
+        {"the defaults", {}},
+        {"a point anchor off-centre",
+         {{0.2f, 0.8f}, {0.2f, 0.8f}, {0.3f, 0.6f}, {12, -7}, {80, 30}}},
+        {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {3, 4}, {-20, -10}}},
+        {"a top bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 60}}},
+        {"anchors apart, pivot outside",
+         {{0.1f, 0.3f}, {0.7f, 0.4f}, {1.5f, -0.5f}, {-9, 2}, {5, 25}}},
+    };
+    auto withChildren = [&](const char* name) -> RectTransform& {
+        auto& r = Element(name, {30, -40}, {200, 120}).GetTransformAs<RectTransform>();
+        RectLayout stretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {1, 2}, {-8, -6}};
+        CreateUiObject("stretch", &r, stretch);
+        RectLayout corner{{1, 0}, {1, 0}, {1, 0}, {-4, 6}, {40, 20}};
+        auto& c = CreateUiObject("corner", &r, corner).GetTransformAs<RectTransform>();
+        CreateUiObject("inCorner", &c, {{0, 1}, {0, 1}, {0, 1}, {2, -3}, {10, 10}});
+        // Moved in world space since it was placed (a tween): the layout step takes that up.
+        c.SetPosition(c.Position() + glm::vec3(7, -3, 0));
+        SceneObject& plain = SceneObject::Create("plain", &r);
+        CreateUiObject("underPlain", &plain.GetTransform(),
+                       {{1, 1}, {1, 1}, {0, 0}, {5, 5}, {8, 8}});
+        return r;
+    };
+    // The rect under the plain transform, which no layout of the element moves.
+    auto underPlain = [](RectTransform& r) -> const glm::vec3& {
+        return r.Find("plain")->GetChild(0).LocalPosition();
+    };
+    auto localPositions = [](Transform& t) {
+        std::vector<glm::vec3> out{t.LocalPosition()};
+        std::vector<Transform*> open{&t};
+        while (!open.empty()) {
+            Transform* at = open.back();
+            open.pop_back();
+            for (Transform* c : at->Children()) {
+                out.push_back(c->LocalPosition());
+                open.push_back(c);
+            }
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform& stepwise = withChildren("stepwise");
+        stepwise.SetAnchors(c.layout.anchorMin, c.layout.anchorMax);
+        stepwise.SetPivot(c.layout.pivot);
+        stepwise.SetSizeDelta(c.layout.sizeDelta);
+        stepwise.SetAnchoredPosition(c.layout.anchoredPosition);
+        RectTransform& atOnce = withChildren("atOnce");
+        const glm::vec3 unmoved = underPlain(atOnce);
+        atOnce.SetLayout(c.layout);
+        EXPECT_EQ(underPlain(atOnce), unmoved);
+        EXPECT_EQ(localPositions(atOnce), localPositions(stepwise));
+        EXPECT_EQ(atOnce.Size(), stepwise.Size());
+        EXPECT_EQ(atOnce.AnchoredPosition(), c.layout.anchoredPosition);
+        // A new element with the layout lands where one given it afterwards does.
+        auto& made = CreateUiObject("made", Root(), c.layout).GetTransformAs<RectTransform>();
+        auto& later = CreateUiObject("later", Root()).GetTransformAs<RectTransform>();
+        later.SetLayout(c.layout);
+        EXPECT_EQ(made.LocalPosition(), later.LocalPosition());
+        EXPECT_EQ(made.Size(), later.Size());
+    }
+}
+
 TEST_F(RectTransformTest, HitAreaTurnsAndScalesWithTheElement) {
     auto& glow = Element("glow", {0, 0}, {100, 20});
     auto& r = glow.GetTransformAs<RectTransform>();
@@ -203,6 +274,58 @@ TEST_F(RectTransformTest, HitAreaTurnsAndScalesWithTheElement) {
     EXPECT_FALSE(r.ContainsScreenPoint({270 + 70, 480}));
     r.SetLocalScale({0, 0, 0});
     EXPECT_FALSE(r.ContainsScreenPoint({270, 480}));
+}
+
+// A canvas fitted while its elements are still to be built (the scene's builders do this) places
+// them where one fitted only when it wakes does, on every screen shape.
+TEST(CanvasFitTest, FittedBeforeItsElementsAreBuiltOrOnWakingPlacesThemAlike) {
+    struct Case {
+        int width, height;
+    } cases[] = {
+        {540, 960},    // the default window
+        {1080, 1920},  // a phone
+        {960, 540},    // landscape
+        {333, 777},    // an odd size: a fractional scale
+    };
+    struct Built {
+        Canvas* canvas = nullptr;
+        RectTransform* badge = nullptr;  // point-anchored in a corner
+        RectTransform* inset = nullptr;  // stretched over a stretched panel, with margins
+    };
+    auto buildUnder = [](Canvas& canvas) {
+        Built out;
+        out.canvas = &canvas;
+        Transform* root = &canvas.GetTransform();
+        out.badge =
+            &CreateUiObject("badge", root, {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-30, -40}, {48, 24}})
+                 .GetTransformAs<RectTransform>();
+        SceneObject& panel =
+            CreateUiObject("panel", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        out.inset = &CreateUiObject("inset", &panel.GetTransform(),
+                                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 12}, {-24, -60}})
+                         .GetTransformAs<RectTransform>();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        testing_support::EngineHarness h{EngineSettings{1, 0.02f, c.width, c.height}};
+        Built early, late;
+        {
+            ConstructionScope scene;
+            Canvas& fitted = CreateUiObject("early").AddComponent<Canvas>();
+            fitted.Fit(Screen::Width(), Screen::Height());
+            early = buildUnder(fitted);
+            late = buildUnder(CreateUiObject("late").AddComponent<Canvas>());
+        }
+        h.RunFrames(1);
+        EXPECT_FLOAT_EQ(early.canvas->ScaleFactor(), late.canvas->ScaleFactor());
+        EXPECT_NEAR(late.canvas->ScaleFactor(),
+                    Canvas::ScaleFor({c.width, c.height}, {360, 640}, 0.5f), 1e-6f);
+        for (auto [got, want] :
+             {std::pair{early.badge, late.badge}, std::pair{early.inset, late.inset}}) {
+            ExpectRect(ScreenRect(*got), ScreenRect(*want));
+        }
+    }
 }
 
 }  // namespace
