@@ -1,7 +1,10 @@
 #pragma once
 // The real game for benchmarks: an engine with the content loaded, the scene registered, a
-// memory store set to the chosen level (introduction done) and a silent log.
+// memory store set to the chosen level (introduction done) and a silent log. Content and
+// sounds come from the build's assets folder, as the game takes them from its own: without the
+// sounds every load would look for each missing clip again.
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/store/Prefs.h"
 #include "game/data/StoreKeys.h"
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace bench_support {
@@ -23,6 +27,8 @@ struct BenchGame {
     explicit BenchGame(int level) : engine(std::make_unique<engine::Engine>()) {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         engine::Prefs::Use(engine::Store::OpenMemory());
+        engine->Service<engine::AudioSystem>().SetAssetDirectory(
+            std::filesystem::path(RINGFALL_CONFIG_DIR).parent_path() / "sfx");
         std::string error = GameContent::Of(*engine).LoadDirectory(RINGFALL_CONFIG_DIR);
         if (!error.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
