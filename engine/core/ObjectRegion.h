@@ -64,8 +64,9 @@ private:
 };
 
 // One chunk of the stream, its record included. A block whose footprint does not fit in a chunk
-// goes to the heap.
-inline constexpr size_t kChunkBytes = 32 * 1024;
+// goes to the heap. A scene's build takes a dozen or so; larger chunks were no faster, and each
+// object that outlives the rest of its build keeps a whole chunk alive.
+inline constexpr size_t kChunkBytes = 16 * 1024;
 // While a chunk stream is open (opens and closes nest; the outermost pair counts), Allocate
 // carves from its chunks whenever no sized region is open. A chunk is made at the first block
 // that needs it, so a stream with nothing to carve costs nothing. Closing gives the latest
