@@ -37,7 +37,6 @@ Engine::~Engine() {
     for (SceneObject* o : objects) delete o;
     objects.clear();
     while (!services.empty()) services.pop_back();
-    object_memory::ReleaseSpares();
     currentEngine = nullptr;
 }
 

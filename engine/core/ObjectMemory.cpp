@@ -42,17 +42,6 @@ Region noChunkYet{0, 0, 0};
 int streamDepth = 0;
 Region* chunk = nullptr;  // the stream's latest chunk, held by the stream
 
-// Region blocks given back, kept for the next regions (a load frees and makes the same few
-// dozen sizes again). Sorted by size; the whole block stays poisoned while it waits.
-struct Spare {
-    void* base;
-    size_t size;
-};
-constexpr size_t kMaxSpares = 64;
-Spare spares[kMaxSpares];
-size_t spareCount = 0;
-size_t spareBytes = 0;
-
 uintptr_t AlignUp(uintptr_t p, size_t alignment) { return (p + alignment - 1) & ~(alignment - 1); }
 
 uint64_t SizeAndAlignment(size_t size, size_t alignment) {
@@ -67,40 +56,10 @@ size_t OverAlignedPadding(size_t alignment) { return std::max(alignment, kHeader
 // Room for a region's record and for aligning its first block, in front of its blocks.
 constexpr size_t kRecord = (sizeof(Region) + kHeader - 1) / kHeader * kHeader + kHeader;
 
-// A spare of at least `size` bytes and not much more, taken out of the spares; or null.
-void* TakeSpare(size_t size) {
-    const Spare* first = std::lower_bound(spares, spares + spareCount, size,
-                                          [](const Spare& s, size_t n) { return s.size < n; });
-    const size_t i = static_cast<size_t>(first - spares);
-    if (i == spareCount || spares[i].size > size + size / 4) return nullptr;
-    void* base = spares[i].base;
-    spareBytes -= spares[i].size;
-    std::copy(spares + i + 1, spares + spareCount, spares + i);
-    --spareCount;
-    return base;
-}
-
-// Keeps a region's block for reuse while the spares stay within their budget.
-bool KeepSpare(void* base, size_t size) {
-    if (spareCount == kMaxSpares || spareBytes + size > kSpareBudget) return false;
-    Spare* at = std::lower_bound(spares, spares + spareCount, size,
-                                 [](const Spare& s, size_t n) { return s.size < n; });
-    std::copy_backward(at, spares + spareCount, spares + spareCount + 1);
-    *at = {base, size};
-    ++spareCount;
-    spareBytes += size;
-    return true;
-}
-
 // A region with room for `bytes` of blocks (their footprints), held once by its opener.
 Region* NewRegion(size_t bytes) {
     const size_t size = kRecord + bytes;
-    void* base = TakeSpare(size);
-    if (base) {
-        RINGFALL_UNPOISON(base, sizeof(Region));
-    } else {
-        base = ::operator new(size);
-    }
+    void* base = ::operator new(size);
     auto* r = new (base) Region{};
     r->next = AlignUp(reinterpret_cast<uintptr_t>(base) + sizeof(Region), kHeader);
     r->end = reinterpret_cast<uintptr_t>(base) + size;
@@ -111,14 +70,9 @@ Region* NewRegion(size_t bytes) {
 }
 
 void GiveBack(Region* r) {
-    --liveRegions;
-    const size_t size = r->end - reinterpret_cast<uintptr_t>(r);
-    if (KeepSpare(r, size)) {
-        RINGFALL_POISON(r, size);
-        return;
-    }
-    RINGFALL_UNPOISON(r, size);
+    RINGFALL_UNPOISON(r, r->end - reinterpret_cast<uintptr_t>(r));
     ::operator delete(r);
+    --liveRegions;
 }
 
 void Release(Region* r) {
@@ -231,16 +185,6 @@ void CloseChunkStream() {
     if (chunk) Release(std::exchange(chunk, nullptr));
 }
 
-void ReleaseSpares() {
-    for (size_t i = 0; i < spareCount; ++i) {
-        RINGFALL_UNPOISON(spares[i].base, spares[i].size);
-        ::operator delete(spares[i].base);
-    }
-    spareCount = 0;
-    spareBytes = 0;
-}
-
-size_t SpareBytes() { return spareBytes; }
 
 size_t LiveRegions() { return liveRegions; }
 

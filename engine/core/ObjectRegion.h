@@ -7,8 +7,7 @@
 // belong to whatever objects they hold, which may be re-parented elsewhere, survive scene loads
 // or die one by one; the region counts the blocks not yet freed and goes back with the last of
 // them. So an object that outlives the rest of what was built with it keeps its whole region
-// (a chunk: kChunkBytes) alive with it. Region blocks given back are kept for the next regions,
-// up to kSpareBudget bytes in all.
+// (a chunk: kChunkBytes) alive with it.
 
 #include "engine/core/ObjectMemory.h"
 
@@ -74,11 +73,6 @@ inline constexpr size_t kChunkBytes = 16 * 1024;
 void OpenChunkStream();
 void CloseChunkStream();
 
-// Bytes of region blocks kept for reuse, at most kSpareBudget.
-inline constexpr size_t kSpareBudget = 1024 * 1024;
-size_t SpareBytes();
-// Gives the kept region blocks back to the heap.
-void ReleaseSpares();
 
 // Regions with blocks not yet freed (or still open).
 size_t LiveRegions();

@@ -546,32 +546,6 @@ TEST(ObjectRegionTest, AConstructionScopeCarvesWhatItBuildsFromSharedChunks) {
     }
 }
 
-// Region blocks given back wait for the next regions, within their budget; none outlives the
-// engine.
-TEST(ObjectRegionTest, GivenBackRegionBlocksAreKeptWithinTheBudget) {
-    {
-        testing_support::EngineHarness h;
-        Prefab prefab("row", [](Transform* p) -> SceneObject& { return BuildRow(p, 20); });
-        std::vector<SceneObject*> rows;
-        // Far more chunks than the budget holds.
-        const size_t count = 2 * memory::kSpareBudget / memory::kChunkBytes;
-        for (size_t i = 0; i < count; ++i) rows.push_back(&h.Engine().Instantiate(prefab));
-        for (SceneObject* row : rows) h.Engine().Destroy(*row);
-        h.RunFrames(1);
-        EXPECT_GT(memory::SpareBytes(), 0u);
-        EXPECT_LE(memory::SpareBytes(), memory::kSpareBudget);
-        // A new chunk reuses a kept block (the freed chunks are all alike) and leaves the rest.
-        const size_t kept = memory::SpareBytes();
-        SceneObject& again = h.Engine().Instantiate(prefab);
-        EXPECT_LT(memory::SpareBytes(), kept);
-        for (int i = 0; i < 20; ++i) ExpectRowPiece(again, i);
-        h.Engine().Destroy(again);
-        h.RunFrames(1);
-        EXPECT_EQ(memory::SpareBytes(), kept);
-    }
-    EXPECT_EQ(memory::SpareBytes(), 0u) << "the engine's shutdown gives the kept blocks back";
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // A destroyed component's block, and a chunk's room beyond its last block, stay poisoned: a
 // use through a stale pointer is reported, not read from the chunk.
