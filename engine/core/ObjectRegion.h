@@ -73,7 +73,6 @@ inline constexpr size_t kChunkBytes = 16 * 1024;
 void OpenChunkStream();
 void CloseChunkStream();
 
-
 // Regions with blocks not yet freed (or still open).
 size_t LiveRegions();
 // The region `block` (a block of Allocate) was carved from, or null for a heap block. Only for
