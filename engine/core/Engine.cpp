@@ -144,12 +144,18 @@ void Engine::SyncHierarchy(SceneObject& root) {
 }
 
 void Engine::BeginConstruction() {
-    if (constructionDepth++ == 0) freedWhenConstructionBegan = objectsFreed;
+    if (constructionDepth++ == 0) {
+        freedWhenConstructionBegan = objectsFreed;
+        // What the scope builds is carved from one chunk stream (nested scopes share it).
+        object_memory::OpenChunkStream();
+    }
 }
 
 void Engine::EndConstruction() {
     assert(constructionDepth > 0);
     if (--constructionDepth > 0) return;
+    // What the wake-up callbacks below make is no longer inside the scope.
+    object_memory::CloseChunkStream();
     // The list goes back as `constructed`'s storage afterwards: a scene load builds a thousand
     // objects, and a fresh list each time would grow (and free) a large block per load.
     std::vector<HeldObject> built;
@@ -345,7 +351,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
     copies.swap(cloneCopies);
     copies.clear();
     // The copy's root joins the parent's children while the copy's region is open: a list that
-    // must grow for it grows now, on the heap, rather than into the region.
+    // must grow for it grows now, outside the copy's region.
     if (parent && parent->children.size() == parent->children.capacity())
         parent->children.reserve(std::max<size_t>(4, 2 * parent->children.capacity()));
     BeginConstruction();

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -23,7 +24,7 @@ namespace engine::object_memory {
 struct Region {
     uintptr_t next;  // where the next block's header may start
     uintptr_t end;
-    size_t blocks;  // not yet freed, plus one while the region's scope is open
+    size_t blocks;  // not yet freed, plus one while the region's scope (or stream) holds it
 };
 
 namespace {
@@ -34,6 +35,12 @@ constexpr size_t kHeapAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 Region* current = nullptr;
 size_t liveRegions = 0;
+
+// The chunk stream of the open construction scopes. While it is open and no sized region is,
+// `current` is its latest chunk, or `noChunkYet` (where nothing fits) until a block asks for one.
+Region noChunkYet{0, 0, 0};
+int streamDepth = 0;
+Region* chunk = nullptr;  // the stream's latest chunk, held by the stream
 
 uintptr_t AlignUp(uintptr_t p, size_t alignment) { return (p + alignment - 1) & ~(alignment - 1); }
 
@@ -46,22 +53,64 @@ uint64_t SizeAndAlignment(size_t size, size_t alignment) {
 // before it: the padding is the alignment itself (at least a header's worth).
 size_t OverAlignedPadding(size_t alignment) { return std::max(alignment, kHeader); }
 
+// Room for a region's record and for aligning its first block, in front of its blocks.
+constexpr size_t kRecord = (sizeof(Region) + kHeader - 1) / kHeader * kHeader + kHeader;
+
+// A region with room for `bytes` of blocks (their footprints), held once by its opener.
+Region* NewRegion(size_t bytes) {
+    const size_t size = kRecord + bytes;
+    void* base = ::operator new(size);
+    auto* r = new (base) Region{};
+    r->next = AlignUp(reinterpret_cast<uintptr_t>(base) + sizeof(Region), kHeader);
+    r->end = reinterpret_cast<uintptr_t>(base) + size;
+    r->blocks = 1;
+    RINGFALL_POISON(reinterpret_cast<void*>(r->next), r->end - r->next);
+    ++liveRegions;
+    return r;
+}
+
 void GiveBack(Region* r) {
     RINGFALL_UNPOISON(r, r->end - reinterpret_cast<uintptr_t>(r));
     ::operator delete(r);
     --liveRegions;
 }
 
+void Release(Region* r) {
+    if (--r->blocks == 0) GiveBack(r);
+}
+
+inline void* Carve(Region* r, uintptr_t block, size_t size, size_t alignment) {
+    RINGFALL_UNPOISON(reinterpret_cast<void*>(block - kHeader), kHeader + size);
+    *HeaderOf(reinterpret_cast<void*>(block)) = {r, SizeAndAlignment(size, alignment)};
+    r->next = AlignUp(block + size, kHeader);
+    ++r->blocks;
+    return reinterpret_cast<void*>(block);
+}
+
+inline uintptr_t Fit(const Region* r, size_t size, size_t alignment) {
+    const uintptr_t block = AlignUp(r->next + kHeader, std::max(alignment, kHeader));
+    return block <= r->end && size <= r->end - block ? block : 0;
+}
+
+// A block that did not fit the current region. A sized region's overflow goes to the heap; the
+// stream's goes to a fresh chunk, unless the block would not fit a chunk at all. Null: the heap.
+[[gnu::noinline]] void* Overflow(size_t size, size_t alignment) {
+    if (streamDepth == 0 || (current != chunk && current != &noChunkYet)) return nullptr;
+    if (Footprint(size, alignment) > kChunkBytes - kRecord) return nullptr;
+    Region* fresh = NewRegion(kChunkBytes - kRecord);
+    // The old chunk's unused rest stays poisoned; it goes back with its last block.
+    if (chunk) Release(chunk);
+    chunk = fresh;
+    current = fresh;
+    const uintptr_t block = Fit(fresh, size, alignment);
+    assert(block != 0 && "a fresh chunk holds any block whose footprint it holds");
+    return Carve(fresh, block, size, alignment);
+}
+
 inline void* AllocateBlock(size_t size, size_t alignment) {
     if (Region* r = current) [[unlikely]] {
-        const uintptr_t block = AlignUp(r->next + kHeader, std::max(alignment, kHeader));
-        if (block <= r->end && size <= r->end - block) {
-            RINGFALL_UNPOISON(reinterpret_cast<void*>(block - kHeader), kHeader + size);
-            *HeaderOf(reinterpret_cast<void*>(block)) = {r, SizeAndAlignment(size, alignment)};
-            r->next = AlignUp(block + size, kHeader);
-            ++r->blocks;
-            return reinterpret_cast<void*>(block);
-        }
+        if (const uintptr_t block = Fit(r, size, alignment)) return Carve(r, block, size, alignment);
+        if (void* block = Overflow(size, alignment)) return block;
     }
     uintptr_t block;
     if (alignment <= kHeapAlignment) {
@@ -84,7 +133,7 @@ inline void FreeBlock(void* block) noexcept {
         // The freed block (and its header, so a second free is caught) stays poisoned until
         // the region goes back.
         RINGFALL_POISON(h, kHeader + h->Size());
-        if (--r->blocks == 0) GiveBack(r);
+        Release(r);
         return;
     }
     const size_t alignment = h->Alignment();
@@ -104,26 +153,38 @@ void Free(void* block) noexcept {
     if (block) FreeBlock(block);
 }
 
-RegionScope::RegionScope(size_t bytes) : region(nullptr), outer(current) {
-    if (bytes > 0) {
-        // Room for the region's record and for aligning the first block, then the blocks.
-        const size_t record = AlignUp(sizeof(Region), kHeader) + kHeader;
-        auto* base = static_cast<char*>(::operator new(record + bytes));
-        region = new (base) Region{};
-        region->next = AlignUp(reinterpret_cast<uintptr_t>(base) + sizeof(Region), kHeader);
-        region->end = reinterpret_cast<uintptr_t>(base) + record + bytes;
-        region->blocks = 1;
-        RINGFALL_POISON(reinterpret_cast<void*>(region->next), region->end - region->next);
-        ++liveRegions;
-    }
+RegionScope::RegionScope(size_t bytes)
+    : region(bytes > 0 ? NewRegion(bytes) : nullptr),
+      outer(current),
+      outerIsStream(streamDepth > 0 && (current == chunk || current == &noChunkYet)) {
     current = region;
 }
 
 RegionScope::~RegionScope() {
     assert(current == region && "region scopes close in reverse order");
-    current = outer;
-    if (region && --region->blocks == 0) GiveBack(region);
+    // The stream may have moved to a newer chunk meanwhile: it resumes from its latest.
+    if (outerIsStream)
+        current = streamDepth > 0 ? (chunk ? chunk : &noChunkYet) : nullptr;
+    else
+        current = outer;
+    if (region) Release(region);
 }
+
+void OpenChunkStream() {
+    if (streamDepth++ > 0) return;
+    chunk = nullptr;
+    // A sized region open around the outermost scope keeps its precedence: the stream starts
+    // when it closes.
+    if (!current) current = &noChunkYet;
+}
+
+void CloseChunkStream() {
+    assert(streamDepth > 0);
+    if (--streamDepth > 0) return;
+    if (current == chunk || current == &noChunkYet) current = nullptr;
+    if (chunk) Release(std::exchange(chunk, nullptr));
+}
+
 
 size_t LiveRegions() { return liveRegions; }
 

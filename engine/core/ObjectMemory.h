@@ -2,9 +2,10 @@
 // Where scene objects, transforms, components and the scene's own lists (an object's
 // components, a transform's children) live. Each block carries a small header in front of it
 // that names the region it was carved from, or none: a plain heap block. A region is one heap
-// block that holds a whole cloned hierarchy (see ObjectRegion.h); it goes back to the heap when
-// the last block carved from it is freed, so a hierarchy built and torn down together costs one
-// allocation and one free instead of one per piece. Everything else takes the plain heap path.
+// block that holds a whole cloned hierarchy, or one chunk of what a construction scope builds
+// (see ObjectRegion.h); it goes back to the heap when the last block carved from it is freed, so
+// a hierarchy built and torn down together costs one allocation and one free instead of one per
+// piece. Everything made outside a construction scope takes the plain heap path.
 // Main thread only, like the handle table.
 
 #include <cstddef>

@@ -1,9 +1,13 @@
 #pragma once
 // Regions of object memory (see ObjectMemory.h). A clone knows its whole source hierarchy before
 // it copies anything: it sizes one region for every block the copy will take, opens it for the
-// copy and closes it after. A region is only memory: its blocks belong to whatever objects they
-// hold, which may be re-parented elsewhere, survive scene loads or die one by one; the region
-// counts the blocks not yet freed and goes back to the heap with the last of them.
+// copy and closes it after. What a construction scope builds piece by piece (a scene's build, a
+// prefab) cannot be sized ahead: it is carved from a stream of fixed-size chunks, each a region
+// of its own, a fresh one whenever the latest is full. A region is only memory: its blocks
+// belong to whatever objects they hold, which may be re-parented elsewhere, survive scene loads
+// or die one by one; the region counts the blocks not yet freed and goes back with the last of
+// them. So an object that outlives the rest of what was built with it keeps its whole region
+// (a chunk: kChunkBytes) alive with it.
 
 #include "engine/core/ObjectMemory.h"
 
@@ -43,6 +47,8 @@ inline size_t FootprintOf(const void* block) {
 // does not fit goes to the heap. Scopes nest: an inner scope's region is current until it
 // closes, then the outer one is again. Closing stops the carving; the region itself lives on
 // while any of its blocks does.
+// A sized scope opened inside a chunk stream takes precedence while it lives (its overflow goes
+// to the heap, not to the stream); the stream resumes after it.
 class RegionScope {
 public:
     explicit RegionScope(size_t bytes);
@@ -53,9 +59,21 @@ public:
 private:
     struct Region* region;
     struct Region* outer;
+    bool outerIsStream;
 };
 
-// Regions not yet given back to the heap.
+// One chunk of the stream, its record included. A block whose footprint does not fit in a chunk
+// goes to the heap. A scene's build takes a dozen or so; larger chunks were no faster, and each
+// object that outlives the rest of its build keeps a whole chunk alive.
+inline constexpr size_t kChunkBytes = 16 * 1024;
+// While a chunk stream is open (opens and closes nest; the outermost pair counts), Allocate
+// carves from its chunks whenever no sized region is open. A chunk is made at the first block
+// that needs it, so a stream with nothing to carve costs nothing. Closing gives the latest
+// chunk back once its blocks are all freed.
+void OpenChunkStream();
+void CloseChunkStream();
+
+// Regions with blocks not yet freed (or still open).
 size_t LiveRegions();
 // The region `block` (a block of Allocate) was carved from, or null for a heap block. Only for
 // comparing: two blocks of one region give the same address.

@@ -4,13 +4,19 @@
 // that outlives the copy, a clone made while another clone wakes, a copy that survives a scene
 // load, an over-aligned component, a clone of a copy. Each case checks that the objects keep
 // their values while they live (under ASan, freed blocks are poisoned, so a use after free
-// fails the run) and that no region outlives its last block.
+// fails the run) and that no region outlives its last block. What a construction scope builds
+// piece by piece (a prefab, a scene) shares the chunks of one stream instead; its cases are the
+// same kinds of survivor, plus nesting, a clone inside a build and a block too big for a chunk.
 
 #include "engine/core/Core.h"
 #include "engine/core/ObjectRegion.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstdint>
 #include <functional>
@@ -314,5 +320,258 @@ TEST(ObjectRegionTest, ATemplateChangedAfterACloneIsSizedAnew) {
         EXPECT_EQ(memory::LiveRegions(), before);
     }
 }
+
+// A component too big for any chunk.
+class Bulky : public Component {
+public:
+    char bytes[memory::kChunkBytes] = {};
+};
+
+// Adds a marker to its object when it wakes: a block made after the scope closed.
+class AddMarkerOnEnable : public Component {
+public:
+    void OnEnable() override {
+        if (!added) added = &Owner().AddComponent<Marker>();
+    }
+    Marker* added = nullptr;
+};
+
+// A root with a piece and `n` children with a piece and a marker each, built piece by piece.
+SceneObject& BuildRow(Transform* parent, int n) {
+    SceneObject& root = SceneObject::Create("row", parent);
+    Fixture::AddPiece(root, 100, nullptr);
+    for (int i = 0; i < n; ++i) {
+        SceneObject& child = SceneObject::Create("piece" + std::to_string(i), &root.GetTransform());
+        Fixture::AddPiece(child, i, nullptr);
+        child.AddComponent<Marker>();
+    }
+    return root;
+}
+
+// Child `i` of `row` still holds what BuildRow gave it.
+void ExpectRowPiece(SceneObject& row, int i) {
+    SceneObject* child = row.FindChild("piece" + std::to_string(i));
+    ASSERT_NE(child, nullptr);
+    Piece* p = child->GetComponent<Piece>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->value, i);
+    EXPECT_EQ(p->label, "a label too long for the string's own buffer " + std::to_string(i));
+}
+
+TEST(ObjectRegionTest, AConstructionScopeCarvesWhatItBuildsFromSharedChunks) {
+    struct Case {
+        const char* what;
+        std::function<void(testing_support::EngineHarness&, size_t before)> run;
+    };
+    auto destroyAndRun = [](testing_support::EngineHarness& h, SceneObject& o) {
+        h.Engine().Destroy(o);
+        h.RunFrames(1);
+    };
+    const std::vector<Case> cases = {
+        {"a prefab's blocks share one chunk that goes back with the last of them; a plain "
+         "object takes the heap",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             SceneObject& row =
+                 h.Engine().Instantiate(Prefab("row", [](Transform* p) -> SceneObject& {
+                     return BuildRow(p, 4);
+                 }));
+             bool same = false;
+             EXPECT_NE(RegionOfHierarchy(row, same), nullptr);
+             EXPECT_TRUE(same) << "a block of the build fell outside its chunk";
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             EXPECT_EQ(memory::RegionOf(&SceneObject::Create("plain")), nullptr);
+             for (int i = 0; i < 4; ++i) ExpectRowPiece(row, i);
+             destroyAndRun(h, row);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a prefab built inside another's build shares the outer chunk",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             SceneObject& outer =
+                 h.Engine().Instantiate(Prefab("outer", [](Transform* p) -> SceneObject& {
+                     SceneObject& root = BuildRow(p, 2);
+                     Engine::Current().Instantiate(
+                         Prefab("inner", [](Transform* q) -> SceneObject& {
+                             return BuildRow(q, 3);
+                         }),
+                         &root.GetTransform());
+                     return root;
+                 }));
+             bool same = false;
+             RegionOfHierarchy(outer, same);
+             EXPECT_TRUE(same) << "the inner build took a chunk of its own";
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             ExpectRowPiece(*outer.FindChild("row"), 2);
+             destroyAndRun(h, outer);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"builds of separate scopes take separate chunks, each going back with its own blocks",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             Prefab prefab("row", [](Transform* p) -> SceneObject& { return BuildRow(p, 3); });
+             SceneObject& first = h.Engine().Instantiate(prefab);
+             SceneObject& second = h.Engine().Instantiate(prefab);
+             EXPECT_NE(memory::RegionOf(&first), memory::RegionOf(&second));
+             EXPECT_EQ(memory::LiveRegions(), before + 2);
+             destroyAndRun(h, first);
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             for (int i = 0; i < 3; ++i) ExpectRowPiece(second, i);
+             destroyAndRun(h, second);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a build bigger than a chunk goes on in fresh chunks; all go back with the build",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             SceneObject& row =
+                 h.Engine().Instantiate(Prefab("row", [](Transform* p) -> SceneObject& {
+                     return BuildRow(p, 200);
+                 }));
+             EXPECT_GT(memory::LiveRegions(), before + 1);
+             const void* firstChunk = memory::RegionOf(&row);
+             EXPECT_NE(firstChunk, nullptr);
+             EXPECT_NE(memory::RegionOf(row.FindChild("piece199")), firstChunk);
+             EXPECT_NE(memory::RegionOf(row.FindChild("piece199")), nullptr);
+             for (int i = 0; i < 200; i += 37) ExpectRowPiece(row, i);
+             destroyAndRun(h, row);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a clone made inside a build takes its own sized region, and the build's chunk "
+         "goes on after it",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             // The template is made outside any scope: on the heap.
+             SceneObject& source = BuildRow(nullptr, 3);
+             source.SetActive(false);
+             EXPECT_EQ(memory::RegionOf(&source), nullptr);
+             SceneObject* copy = nullptr;
+             SceneObject& row =
+                 h.Engine().Instantiate(Prefab("row", [&](Transform* p) -> SceneObject& {
+                     SceneObject& root = BuildRow(p, 1);
+                     copy = &Engine::Current().Instantiate(source, &root.GetTransform());
+                     SceneObject::Create("after", &root.GetTransform()).AddComponent<Marker>();
+                     return root;
+                 }));
+             ASSERT_NE(copy, nullptr);
+             bool same = false;
+             const void* copyRegion = RegionOfHierarchy(*copy, same);
+             EXPECT_TRUE(same);
+             EXPECT_NE(copyRegion, nullptr);
+             EXPECT_NE(copyRegion, memory::RegionOf(&row));
+             EXPECT_EQ(memory::RegionOf(row.FindChild("after")), memory::RegionOf(&row));
+             EXPECT_EQ(memory::LiveRegions(), before + 2);
+             for (int i = 0; i < 3; ++i) ExpectRowPiece(*copy, i);
+             destroyAndRun(h, row);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a block bigger than a chunk goes to the heap, the rest of the build to the chunk",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             SceneObject& row =
+                 h.Engine().Instantiate(Prefab("row", [](Transform* p) -> SceneObject& {
+                     SceneObject& root = BuildRow(p, 2);
+                     root.AddComponent<Bulky>().bytes[memory::kChunkBytes - 1] = 3;
+                     root.AddComponent<Marker>();
+                     return root;
+                 }));
+             EXPECT_EQ(memory::RegionOf(row.GetComponent<Bulky>()), nullptr);
+             EXPECT_EQ(row.GetComponent<Bulky>()->bytes[memory::kChunkBytes - 1], 3);
+             EXPECT_EQ(memory::RegionOf(row.GetComponent<Marker>()), memory::RegionOf(&row));
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             destroyAndRun(h, row);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a child moved out of a destroyed build keeps the chunk",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             SceneObject& row =
+                 h.Engine().Instantiate(Prefab("row", [](Transform* p) -> SceneObject& {
+                     return BuildRow(p, 3);
+                 }));
+             SceneObject& child = *row.FindChild("piece1");
+             Ref<SceneObject> childRef(&child);
+             SceneObject& elsewhere = SceneObject::Create("elsewhere");
+             child.GetTransform().SetParent(&elsewhere.GetTransform());
+             destroyAndRun(h, row);
+             ASSERT_TRUE(childRef.Alive());
+             EXPECT_EQ(child.GetComponent<Piece>()->value, 1);
+             EXPECT_EQ(child.GetComponent<Piece>()->label,
+                       "a label too long for the string's own buffer 1");
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             destroyAndRun(h, elsewhere);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"what a scene builds shares a chunk; a survivor of the next load keeps it",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             Ref<SceneObject> kept, gone;
+             h.Engine().scenes.Register("Built", 0, [&] {
+                 kept = &BuildRow(nullptr, 2);
+                 kept->MarkSurviveSceneLoads();
+                 gone = &BuildRow(nullptr, 2);
+             });
+             h.Engine().scenes.Register("Empty", 1, [] {});
+             h.Engine().scenes.LoadScene("Built");
+             h.RunFrames(1);
+             ASSERT_TRUE(kept.Alive());
+             ASSERT_TRUE(gone.Alive());
+             EXPECT_EQ(memory::RegionOf(kept.Get()), memory::RegionOf(gone.Get()));
+             EXPECT_NE(memory::RegionOf(kept.Get()), nullptr);
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             h.Engine().scenes.LoadScene("Empty");
+             h.RunFrames(1);
+             EXPECT_FALSE(gone.Alive());
+             ASSERT_TRUE(kept.Alive());
+             EXPECT_EQ(memory::LiveRegions(), before + 1);
+             for (int i = 0; i < 2; ++i) ExpectRowPiece(*kept, i);
+             destroyAndRun(h, *kept);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+        {"a block made by a wake-up callback, after the scope closed, takes the heap",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             SceneObject& row =
+                 h.Engine().Instantiate(Prefab("row", [](Transform* p) -> SceneObject& {
+                     SceneObject& root = BuildRow(p, 1);
+                     root.AddComponent<AddMarkerOnEnable>();
+                     return root;
+                 }));
+             Marker* added = row.GetComponent<AddMarkerOnEnable>()->added;
+             ASSERT_NE(added, nullptr);
+             EXPECT_EQ(memory::RegionOf(added), nullptr);
+             EXPECT_NE(memory::RegionOf(row.GetComponent<Piece>()), nullptr);
+             destroyAndRun(h, row);
+             EXPECT_EQ(memory::LiveRegions(), before);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = memory::LiveRegions();
+        {
+            testing_support::EngineHarness h;
+            c.run(h, before);
+        }
+        EXPECT_EQ(memory::LiveRegions(), before);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A destroyed component's block, and a chunk's room beyond its last block, stay poisoned: a
+// use through a stale pointer is reported, not read from the chunk.
+TEST(ObjectRegionTest, FreedAndUnusedChunkMemoryIsPoisoned) {
+    testing_support::EngineHarness h;
+    SceneObject& last = h.Engine().Instantiate(Prefab("row", [](Transform* p) -> SceneObject& {
+        BuildRow(p, 2);
+        // The last block the scope carves: the room after it is the chunk's unused rest.
+        return SceneObject::Create("last", p);
+    }));
+    ASSERT_NE(memory::RegionOf(&last), nullptr);
+    const auto* end = reinterpret_cast<const char*>(&last) + sizeof(SceneObject);
+    EXPECT_FALSE(__asan_address_is_poisoned(end - 1));
+    EXPECT_TRUE(__asan_region_is_poisoned(const_cast<char*>(end) + memory::kBlockHeader, 64));
+
+    SceneObject* built = h.Engine().Find("row");
+    ASSERT_NE(built, nullptr);
+    Piece* piece = built->FindChild("piece1")->GetComponent<Piece>();
+    ASSERT_NE(memory::RegionOf(piece), nullptr);
+    EXPECT_FALSE(__asan_address_is_poisoned(&piece->value));
+    h.Engine().Destroy(*piece);
+    h.RunFrames(1);
+    EXPECT_TRUE(__asan_address_is_poisoned(&piece->value));
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH({ [[maybe_unused]] volatile int v = piece->value; }, "use-after-poison");
+}
+#endif
 
 }  // namespace
