@@ -153,21 +153,40 @@ void Free(void* block) noexcept {
     if (block) FreeBlock(block);
 }
 
+namespace {
+
+// Whether the open scope's carving is the chunk stream's (rather than a sized region's).
+bool StreamIsCurrent() { return streamDepth > 0 && (current == chunk || current == &noChunkYet); }
+
+// Back to what was current when an inner scope opened. The stream may have moved to a newer
+// chunk meanwhile: it resumes from its latest.
+void Resume(Region* outer, bool outerIsStream) {
+    if (outerIsStream)
+        current = streamDepth > 0 ? (chunk ? chunk : &noChunkYet) : nullptr;
+    else
+        current = outer;
+}
+
+}  // namespace
+
 RegionScope::RegionScope(size_t bytes)
     : region(bytes > 0 ? NewRegion(bytes) : nullptr),
       outer(current),
-      outerIsStream(streamDepth > 0 && (current == chunk || current == &noChunkYet)) {
+      outerIsStream(StreamIsCurrent()) {
     current = region;
 }
 
 RegionScope::~RegionScope() {
     assert(current == region && "region scopes close in reverse order");
-    // The stream may have moved to a newer chunk meanwhile: it resumes from its latest.
-    if (outerIsStream)
-        current = streamDepth > 0 ? (chunk ? chunk : &noChunkYet) : nullptr;
-    else
-        current = outer;
+    Resume(outer, outerIsStream);
     if (region) Release(region);
+}
+
+HeapScope::HeapScope() : outer(current), outerIsStream(StreamIsCurrent()) { current = nullptr; }
+
+HeapScope::~HeapScope() {
+    assert(current == nullptr && "region and heap scopes close in reverse order");
+    Resume(outer, outerIsStream);
 }
 
 void OpenChunkStream() {

@@ -19,6 +19,21 @@ void* Allocate(size_t size, size_t alignment);
 // Frees a block of Allocate. Null is ignored.
 void Free(void* block) noexcept;
 
+// While it lives, blocks take the plain heap path whatever region or chunk stream is open: for
+// an object made amid a build that it will outlive by far (one that survives every scene load),
+// which in a region would keep the whole region alive with it. Scopes nest with region scopes.
+class HeapScope {
+public:
+    HeapScope();
+    ~HeapScope();
+    HeapScope(const HeapScope&) = delete;
+    HeapScope& operator=(const HeapScope&) = delete;
+
+private:
+    struct Region* outer;
+    bool outerIsStream;
+};
+
 // The allocator of the scene's lists, so that a cloned hierarchy's lists live in its region.
 template <typename T>
 struct Allocator {

@@ -1,6 +1,7 @@
 #include "game/scene/ScreensBuilder.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/script/DebugRegistry.h"
 #include "engine/ui/Ui.h"
 #include "game/bridge/AdsAnaliticsManager.h"
@@ -100,7 +101,12 @@ SceneObject& BuildFailureMenu(engine::Transform& canvas) {
 }  // namespace
 
 void ScreensBuilder::BuildManagers() {
-    SceneObject::Create("AdsManagerInfo").AddComponent<AdsManagerInfo>();
+    {
+        // Every load makes a bridge and each one stays for the rest of the process: on the heap
+        // it keeps only its own blocks alive, not a share of the scene's memory.
+        engine::object_memory::HeapScope heap;
+        SceneObject::Create("AdsManagerInfo").AddComponent<AdsManagerInfo>();
+    }
     SceneObject::Create("AdsAnaliticsManager").AddComponent<AdsAnaliticsManager>();
 }
 

@@ -519,6 +519,35 @@ TEST(ObjectRegionTest, AConstructionScopeCarvesWhatItBuildsFromSharedChunks) {
              destroyAndRun(h, *kept);
              EXPECT_EQ(memory::LiveRegions(), before);
          }},
+        {"a survivor made in a heap scope amid a build keeps no chunk; the build carves on",
+         [&](testing_support::EngineHarness& h, size_t before) {
+             Ref<SceneObject> kept, gone, after;
+             h.Engine().scenes.Register("Built", 0, [&] {
+                 gone = &BuildRow(nullptr, 2);
+                 {
+                     memory::HeapScope heap;
+                     kept = &BuildRow(nullptr, 2);
+                 }
+                 after = &BuildRow(nullptr, 1);
+             });
+             h.Engine().scenes.Register("Empty", 1, [] {});
+             h.Engine().scenes.LoadScene("Built");
+             h.RunFrames(1);
+             ASSERT_TRUE(kept.Alive() && gone.Alive() && after.Alive());
+             kept->MarkSurviveSceneLoads();
+             bool same = false;
+             EXPECT_EQ(RegionOfHierarchy(*kept, same), nullptr);
+             EXPECT_TRUE(same);
+             EXPECT_NE(memory::RegionOf(gone.Get()), nullptr);
+             EXPECT_EQ(memory::RegionOf(after.Get()), memory::RegionOf(gone.Get()));
+             h.Engine().scenes.LoadScene("Empty");
+             h.RunFrames(1);
+             ASSERT_TRUE(kept.Alive());
+             EXPECT_FALSE(gone.Alive() || after.Alive());
+             EXPECT_EQ(memory::LiveRegions(), before);
+             for (int i = 0; i < 2; ++i) ExpectRowPiece(*kept, i);
+             destroyAndRun(h, *kept);
+         }},
         {"a block made by a wake-up callback, after the scope closed, takes the heap",
          [&](testing_support::EngineHarness& h, size_t before) {
              SceneObject& row =
