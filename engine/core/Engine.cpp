@@ -36,6 +36,7 @@ Engine::~Engine() {
     coroutines.StopAll(nullptr);
     for (SceneObject* o : objects) delete o;
     objects.clear();
+    roots.clear();
     while (!services.empty()) services.pop_back();
     currentEngine = nullptr;
 }
@@ -70,35 +71,71 @@ void Engine::RegisterComponent(Component* component) {
     components.push_back(component);
 }
 
-void Engine::CompactRegistries() {
-    if (freeComponentSlots > 64 && freeComponentSlots * 4 > components.size()) {
-        size_t n = 0;
-        for (Component* c : components) {
-            if (!c) continue;
-            c->registryIndex = static_cast<uint32_t>(n);
-            components[n++] = c;
-        }
-        components.resize(n);
-        freeComponentSlots = 0;
+void Engine::AddRoot(SceneObject& object, bool newest) {
+    assert(object.transform->rootSlot == Transform::kNoRootSlot);
+    object.transform->rootSlot = static_cast<uint32_t>(roots.size());
+    roots.push_back(&object);
+    if (!newest) rootsOutOfOrder = true;
+}
+
+void Engine::RemoveRoot(SceneObject& object) {
+    uint32_t& slot = object.transform->rootSlot;
+    assert(slot < roots.size() && roots[slot] == &object);
+    roots[slot] = nullptr;
+    slot = Transform::kNoRootSlot;
+    ++freeRootSlots;
+}
+
+namespace {
+// Compacts a registry with null holes, keeping the order: entries before the first hole keep
+// their places and are not touched (a load frees what came after the kept templates).
+template <typename T>
+void CompactList(std::vector<T*>& list, size_t& freeSlots, uint32_t T::*index) {
+    size_t n = 0;
+    while (n < list.size() && list[n]) ++n;
+    for (size_t i = n; i < list.size(); ++i) {
+        T* e = list[i];
+        if (!e) continue;
+        e->*index = static_cast<uint32_t>(n);
+        list[n++] = e;
     }
-    if (freeObjectSlots > 64 && freeObjectSlots * 4 > objects.size()) {
-        size_t n = 0;
-        for (SceneObject* o : objects) {
-            if (!o) continue;
-            o->registryIndex = static_cast<uint32_t>(n);
-            objects[n++] = o;
+    list.resize(n);
+    freeSlots = 0;
+}
+}  // namespace
+
+void Engine::CompactRegistries() {
+    if (freeComponentSlots > 64 && freeComponentSlots * 4 > components.size())
+        CompactList(components, freeComponentSlots, &Component::registryIndex);
+    if (freeObjectSlots > 64 && freeObjectSlots * 4 > objects.size())
+        CompactList(objects, freeObjectSlots, &SceneObject::registryIndex);
+    if (freeRootSlots > 0 || rootsOutOfOrder) {
+        std::erase(roots, nullptr);
+        if (rootsOutOfOrder) {
+            std::sort(roots.begin(), roots.end(), [](const SceneObject* a, const SceneObject* b) {
+                return a->registryIndex < b->registryIndex;
+            });
         }
-        objects.resize(n);
-        freeObjectSlots = 0;
+        for (size_t i = 0; i < roots.size(); ++i)
+            roots[i]->transform->rootSlot = static_cast<uint32_t>(i);
+        freeRootSlots = 0;
+        rootsOutOfOrder = false;
     }
 }
 
 std::vector<SceneObject*> Engine::RootObjects() const {
-    std::vector<SceneObject*> roots;
-    for (SceneObject* o : objects) {
-        if (o && !o->transform->Parent()) roots.push_back(o);
+    std::vector<SceneObject*> out;
+    out.reserve(roots.size() - freeRootSlots);
+    for (SceneObject* o : roots) {
+        if (o) out.push_back(o);
     }
-    return roots;
+    // Registry positions follow creation order (compaction keeps it).
+    if (rootsOutOfOrder) {
+        std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->registryIndex < b->registryIndex;
+        });
+    }
+    return out;
 }
 
 SceneObject* Engine::Find(std::string_view name) const {
@@ -278,24 +315,12 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, const glm::vec3& position
     return root;
 }
 
-// Beside the clone walk, its only caller, which makes a call per object, transform and
-// component copied: here it is inlined there.
-void CloneMap::Add(Object* source, Object* copy) {
-    const uint32_t i = source->HandleIndex();
-    if (i >= slots.size()) [[unlikely]]
-        slots.resize(std::max<size_t>(i + 1, slots.size() * 2));
-    slots[i] = {source->Serial(), copy};
-    used.push_back(i);
-}
-
-SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, CloneMap& map,
+SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under,
                                     std::vector<Component*>& copies) {
     SceneObject& dst = SceneObject::Create(src.name, under, src.transform->CloneTransform());
     dst.layer = src.layer;
     dst.activeSelf = src.activeSelf;
     dst.activeInHierarchy = src.activeSelf && (!under || under->Owner().activeInHierarchy);
-    map.Add(const_cast<SceneObject*>(&src), &dst);
-    map.Add(src.transform.get(), dst.transform.get());
     dst.components.reserve(src.components.size());
     for (const auto& c : src.components) {
         if (c->destroyQueued) continue;
@@ -306,12 +331,11 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
         std::unique_ptr<Component> clone = c->cloner(*c);
         Component* raw = clone.get();
         dst.Attach(std::move(clone), c->cloner);
-        map.Add(c.get(), raw);
         copies.push_back(raw);
     }
     dst.transform->children.reserve(src.transform->children.size());
     for (Transform* child : src.transform->Children())
-        CloneHierarchy(child->Owner(), dst.transform.get(), map, copies);
+        CloneHierarchy(child->Owner(), dst.transform.get(), copies);
     return dst;
 }
 
@@ -326,7 +350,7 @@ size_t Engine::CloneFootprint(const SceneObject& src) {
     bytes += object_memory::FootprintOf(src.transform.get());
     bytes += ListFootprint(src.components);
     for (const auto& c : src.components) {
-        if (!c->destroyQueued && c->cloner) bytes += object_memory::FootprintOf(c.get());
+        if (CloneMap::Copies(*c)) bytes += object_memory::FootprintOf(c.get());
     }
     bytes += ListFootprint(src.transform->children);
     for (const Transform* child : src.transform->Children())
@@ -336,11 +360,9 @@ size_t Engine::CloneFootprint(const SceneObject& src) {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-    // The map and the copy list are kept between clones (a level clones dozens of platforms
-    // of a hundred objects and components each); a clone made from inside a clone's
-    // callbacks finds them taken and uses its own.
-    CloneMap map;
-    std::swap(map, cloneMap);
+    // The copy list is kept between clones (a level clones dozens of platforms of a hundred
+    // components each); a clone made from inside a clone's callbacks finds it taken and uses
+    // its own.
     std::vector<Component*> copies;
     copies.swap(cloneCopies);
     copies.clear();
@@ -353,16 +375,15 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
     {
         // Every block of the copy in one region (it goes back when the last of them is freed).
         object_memory::RegionScope region(CloneFootprint(original));
-        made = &CloneHierarchy(original, parent, map, copies);
+        made = &CloneHierarchy(original, parent, copies);
     }
     SceneObject& root = *made;
     if (!parent) {
         root.transform->SetPositionAndRotation(original.transform->Position(),
                                                original.transform->Rotation());
     }
+    const CloneMap map(original, root);
     for (Component* c : copies) c->RemapReferences(map);
-    map.Clear();
-    std::swap(map, cloneMap);
     cloneCopies.swap(copies);
     EndConstruction();
     return root;
@@ -508,6 +529,7 @@ void Engine::FreeHierarchy(SceneObject& object) {
             ++freeComponentSlots;
         }
     }
+    if (object.transform->rootSlot != Transform::kNoRootSlot) RemoveRoot(object);
     objects[object.registryIndex] = nullptr;
     ++freeObjectSlots;
     objectsFreed += 1 + object.components.size();

@@ -88,6 +88,7 @@ public:
     bool Constructing() const { return constructionDepth > 0; }
 
     SceneObject* Find(std::string_view name) const;  // first active root-or-child with that name
+    // The objects without a parent, in creation order.
     std::vector<SceneObject*> RootObjects() const;
     size_t ObjectCount() const { return objects.size() - freeObjectSlots; }
     size_t ComponentCount() const { return components.size() - freeComponentSlots; }
@@ -134,10 +135,15 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Transform;
     friend class SceneManager;
 
     void RegisterObject(SceneObject* object);
     void RegisterComponent(Component* component);
+    // Keep `roots` exact: an object joins when it is made without a parent (`newest`: it was
+    // registered last) or loses its parent, and leaves when it gains one or is freed.
+    void AddRoot(SceneObject& object, bool newest);
+    void RemoveRoot(SceneObject& object);
     // Brings a component's callbacks in line with its object's and its own state.
     void SyncComponent(Component& component);
     void SyncHierarchy(SceneObject& root);
@@ -149,7 +155,7 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void FreeHierarchy(SceneObject& object);
-    SceneObject& CloneHierarchy(const SceneObject& source, Transform* under, CloneMap& map,
+    SceneObject& CloneHierarchy(const SceneObject& source, Transform* under,
                                 std::vector<Component*>& copies);
     // Bytes the copies of `source`'s hierarchy take in a region.
     static size_t CloneFootprint(const SceneObject& source);
@@ -160,6 +166,11 @@ private:
     std::vector<Component*> components;  // creation order; null where destroyed
     size_t freeObjectSlots = 0;
     size_t freeComponentSlots = 0;
+    // The objects without a parent, each at its transform's root slot; null where one left.
+    // In creation order unless an older object became a root since the last compaction.
+    std::vector<SceneObject*> roots;
+    size_t freeRootSlots = 0;
+    bool rootsOutOfOrder = false;
     std::vector<Ref<Component>> pendingSetUps;
     std::vector<Ref<SceneObject>> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;
@@ -182,7 +193,6 @@ private:
     uint64_t freedWhenConstructionBegan = 0;
     // Storage kept between calls so that loads do not grow and free the same large lists.
     std::vector<HeldObject> destroyScratch;  // DestroyNow's hierarchy
-    CloneMap cloneMap;                       // Instantiate's
     std::vector<Component*> cloneCopies;     // Instantiate's copies
     std::vector<EngineSystem*> systems;
     struct ServiceEntry {

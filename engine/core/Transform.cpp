@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
 #include <glm/gtx/quaternion.hpp>
@@ -257,11 +258,17 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         worldRot = Rotation();
         worldScale = LossyScale();
     }
+    const bool wasRoot = !parent;
     DetachFromParent();
     parent = newParent;
     if (parent) {
         parent->children.push_back(this);
         parent->Owner().ForgetCloneFootprint();
+    }
+    if (wasRoot && parent) {
+        Engine::Current().RemoveRoot(Owner());
+    } else if (!wasRoot && !parent) {
+        Engine::Current().AddRoot(Owner(), false);
     }
     if (keepWorldPose) {
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
