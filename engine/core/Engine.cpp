@@ -34,9 +34,8 @@ Engine::~Engine() {
     shuttingDown = true;
     for (SceneObject* root : RootObjects()) DestroyNow(*root);
     coroutines.StopAll(nullptr);
-    for (SceneObject* o : objects) delete o;
+    for (ObjectEntry o : objects) delete o.Get();
     objects.clear();
-    roots.clear();
     while (!services.empty()) services.pop_back();
     currentEngine = nullptr;
 }
@@ -61,9 +60,10 @@ void Engine::ForEachSystem(void (EngineSystem::*hook)()) {
 
 // ---- registries ----
 
-void Engine::RegisterObject(SceneObject* object) {
+void Engine::RegisterObject(SceneObject* object, bool root) {
+    assert((reinterpret_cast<uintptr_t>(object) & 1) == 0);
     object->registryIndex = static_cast<uint32_t>(objects.size());
-    objects.push_back(object);
+    objects.emplace_back(object, root);
 }
 
 void Engine::RegisterComponent(Component* component) {
@@ -71,75 +71,47 @@ void Engine::RegisterComponent(Component* component) {
     components.push_back(component);
 }
 
-void Engine::AddRoot(SceneObject& object, bool newest) {
-    assert(object.transform->rootSlot == Transform::kNoRootSlot);
-    object.transform->rootSlot = static_cast<uint32_t>(roots.size());
-    roots.push_back(&object);
-    if (!newest) rootsOutOfOrder = true;
-}
-
-void Engine::RemoveRoot(SceneObject& object) {
-    uint32_t& slot = object.transform->rootSlot;
-    assert(slot < roots.size() && roots[slot] == &object);
-    roots[slot] = nullptr;
-    slot = Transform::kNoRootSlot;
-    ++freeRootSlots;
-}
-
 namespace {
-// Compacts a registry with null holes, keeping the order: entries before the first hole keep
-// their places and are not touched (a load frees what came after the kept templates).
-template <typename T>
-void CompactList(std::vector<T*>& list, size_t& freeSlots, uint32_t T::*index) {
+// Compacts a registry with null holes, keeping the order and telling each entry that moves
+// its new place: entries before the first hole keep theirs and are not touched (a load frees
+// what came after the kept templates).
+template <typename Entry, typename Moved>
+void CompactList(std::vector<Entry>& list, size_t& freeSlots, Moved moved) {
     size_t n = 0;
     while (n < list.size() && list[n]) ++n;
     for (size_t i = n; i < list.size(); ++i) {
-        T* e = list[i];
+        const Entry e = list[i];
         if (!e) continue;
-        e->*index = static_cast<uint32_t>(n);
+        moved(e, static_cast<uint32_t>(n));
         list[n++] = e;
     }
-    list.resize(n);
+    list.resize(n, Entry{});
     freeSlots = 0;
 }
 }  // namespace
 
 void Engine::CompactRegistries() {
-    if (freeComponentSlots > 64 && freeComponentSlots * 4 > components.size())
-        CompactList(components, freeComponentSlots, &Component::registryIndex);
-    if (freeObjectSlots > 64 && freeObjectSlots * 4 > objects.size())
-        CompactList(objects, freeObjectSlots, &SceneObject::registryIndex);
-    if (freeRootSlots > 0 || rootsOutOfOrder) {
-        std::erase(roots, nullptr);
-        if (rootsOutOfOrder) {
-            std::sort(roots.begin(), roots.end(), [](const SceneObject* a, const SceneObject* b) {
-                return a->registryIndex < b->registryIndex;
-            });
-        }
-        for (size_t i = 0; i < roots.size(); ++i)
-            roots[i]->transform->rootSlot = static_cast<uint32_t>(i);
-        freeRootSlots = 0;
-        rootsOutOfOrder = false;
+    if (freeComponentSlots > 64 && freeComponentSlots * 4 > components.size()) {
+        CompactList(components, freeComponentSlots,
+                    [](Component* c, uint32_t at) { c->registryIndex = at; });
+    }
+    if (freeObjectSlots > 64 && freeObjectSlots * 4 > objects.size()) {
+        CompactList(objects, freeObjectSlots,
+                    [](ObjectEntry o, uint32_t at) { o.Get()->registryIndex = at; });
     }
 }
 
 std::vector<SceneObject*> Engine::RootObjects() const {
-    std::vector<SceneObject*> out;
-    out.reserve(roots.size() - freeRootSlots);
-    for (SceneObject* o : roots) {
-        if (o) out.push_back(o);
+    std::vector<SceneObject*> roots;
+    for (ObjectEntry o : objects) {
+        if (o.Root()) roots.push_back(o.Get());
     }
-    // Registry positions follow creation order (compaction keeps it).
-    if (rootsOutOfOrder) {
-        std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) {
-            return a->registryIndex < b->registryIndex;
-        });
-    }
-    return out;
+    return roots;
 }
 
 SceneObject* Engine::Find(std::string_view name) const {
-    for (SceneObject* o : objects) {
+    for (ObjectEntry e : objects) {
+        SceneObject* o = e.Get();
         if (o && o->activeInHierarchy && o->name == name) return o;
     }
     return nullptr;
@@ -529,8 +501,7 @@ void Engine::FreeHierarchy(SceneObject& object) {
             ++freeComponentSlots;
         }
     }
-    if (object.transform->rootSlot != Transform::kNoRootSlot) RemoveRoot(object);
-    objects[object.registryIndex] = nullptr;
+    objects[object.registryIndex] = {nullptr, false};
     ++freeObjectSlots;
     objectsFreed += 1 + object.components.size();
     delete &object;

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -138,12 +139,10 @@ private:
     friend class Transform;
     friend class SceneManager;
 
-    void RegisterObject(SceneObject* object);
+    void RegisterObject(SceneObject* object, bool root);
     void RegisterComponent(Component* component);
-    // Keep `roots` exact: an object joins when it is made without a parent (`newest`: it was
-    // registered last) or loses its parent, and leaves when it gains one or is freed.
-    void AddRoot(SceneObject& object, bool newest);
-    void RemoveRoot(SceneObject& object);
+    // Called when an object gains its first parent (false) or loses its last (true).
+    void MarkRoot(SceneObject& object, bool root) { objects[object.registryIndex].SetRoot(root); }
     // Brings a component's callbacks in line with its object's and its own state.
     void SyncComponent(Component& component);
     void SyncHierarchy(SceneObject& root);
@@ -162,15 +161,27 @@ private:
     void LoadScene(SceneManager::Entry& entry);
     void CompactRegistries();
 
-    std::vector<SceneObject*> objects;  // owning; null where freed
+    // An entry of the object list: the object, with its lowest bit (free: objects are aligned
+    // to 8 bytes at least) set while it has no parent, so listing the roots reads the list
+    // alone and keeping the mark costs the creation nothing.
+    class ObjectEntry {
+    public:
+        ObjectEntry() = default;
+        ObjectEntry(SceneObject* object, bool root)
+            : bits(reinterpret_cast<uintptr_t>(object) | static_cast<uintptr_t>(root)) {}
+        SceneObject* Get() const { return reinterpret_cast<SceneObject*>(bits & ~kRootBit); }
+        bool Root() const { return (bits & kRootBit) != 0; }
+        void SetRoot(bool root) { bits = (bits & ~kRootBit) | static_cast<uintptr_t>(root); }
+        explicit operator bool() const { return bits != 0; }
+
+    private:
+        static constexpr uintptr_t kRootBit = 1;
+        uintptr_t bits = 0;
+    };
+    std::vector<ObjectEntry> objects;  // owning; null where freed
     std::vector<Component*> components;  // creation order; null where destroyed
     size_t freeObjectSlots = 0;
     size_t freeComponentSlots = 0;
-    // The objects without a parent, each at its transform's root slot; null where one left.
-    // In creation order unless an older object became a root since the last compaction.
-    std::vector<SceneObject*> roots;
-    size_t freeRootSlots = 0;
-    bool rootsOutOfOrder = false;
     std::vector<Ref<Component>> pendingSetUps;
     std::vector<Ref<SceneObject>> destroyQueue;
     std::vector<Ref<Component>> componentDestroyQueue;

@@ -26,7 +26,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent,
                                  std::unique_ptr<Transform> transform) {
     Engine& engine = Engine::Current();
     auto* object = new SceneObject(std::move(name), std::move(transform));
-    engine.RegisterObject(object);
+    engine.RegisterObject(object, !parent);
     if (engine.Constructing()) {
         object->underConstruction = true;
         engine.constructed.push_back({object, Ref<SceneObject>(object)});
@@ -36,8 +36,6 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent,
         parent->children.push_back(object->transform.get());
         parent->Owner().ForgetCloneFootprint();
         object->activeInHierarchy = parent->Owner().activeInHierarchy;
-    } else {
-        engine.AddRoot(*object, true);
     }
     return *object;
 }

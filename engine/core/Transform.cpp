@@ -265,11 +265,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         parent->children.push_back(this);
         parent->Owner().ForgetCloneFootprint();
     }
-    if (wasRoot && parent) {
-        Engine::Current().RemoveRoot(Owner());
-    } else if (!wasRoot && !parent) {
-        Engine::Current().AddRoot(Owner(), false);
-    }
+    if (wasRoot != !parent) Engine::Current().MarkRoot(Owner(), !parent);
     if (keepWorldPose) {
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localPosition = parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(worldPos, 1.0f))

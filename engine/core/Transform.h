@@ -104,9 +104,6 @@ private:
     mutable glm::mat4 localToWorld{1.0f};
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldDirty = true;
-    // A root's position in the engine's list of roots; kNoRootSlot while it has a parent.
-    static constexpr uint32_t kNoRootSlot = UINT32_MAX;
-    uint32_t rootSlot = kNoRootSlot;  // in the padding before the version
     uint64_t worldVersion = 1;
 };
 
