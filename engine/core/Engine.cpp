@@ -437,23 +437,24 @@ void Engine::DestroyComponentNow(Component& c) {
 void Engine::DestroyNow(SceneObject& object) {
     Ref<SceneObject> ref(&object);
     // Gather the hierarchy, pre-order, into the list kept from the last destruction (a level
-    // is one hierarchy of a thousand objects); a destruction from inside a callback of this
-    // one finds it taken and gathers into a list of its own.
+    // is one hierarchy of a thousand objects), marking each object dying on the way; a
+    // destruction from inside a callback of this one finds the list taken and gathers into a
+    // list of its own.
     std::vector<HeldObject> hierarchy;
     hierarchy.swap(destroyScratch);
     hierarchy.clear();
     auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
+        o.dying = true;
+        o.destroyQueued = true;
         hierarchy.push_back({&o, Ref<SceneObject>(&o)});
         for (Transform* child : o.transform->Children()) self(self, child->Owner());
     };
     gather(gather, object);
-    for (const HeldObject& d : hierarchy) {
-        d.object->dying = true;
-        d.object->destroyQueued = true;
-    }
     // A callback may free objects (a scene loaded from inside one destroys every root at
     // once): the addresses gathered hold while nothing was freed, the handles after that.
     const uint64_t freedBefore = objectsFreed;
+    const size_t objectsBefore = objects.size();
+    const uint64_t reparentedBefore = reparentings;
     auto get = [&](const HeldObject& d) { return Reach(d, freedBefore); };
     // Deactivate first: OnDisable on everything that was enabled.
     for (const HeldObject& d : hierarchy) {
@@ -481,7 +482,20 @@ void Engine::DestroyNow(SceneObject& object) {
     }
     if (ref) {
         object.transform->DetachFromParent();
-        FreeHierarchy(object);
+        if (objectsFreed == freedBefore && objects.size() == objectsBefore &&
+            reparentings == reparentedBefore) {
+            // The callbacks freed, made and moved nothing: the hierarchy is still the one
+            // gathered, and the list read backwards frees it as FreeHierarchy would (each
+            // object after all below it, the children last to first).
+            for (size_t i = hierarchy.size(); i-- > 0;) {
+                SceneObject& o = *hierarchy[i].object;
+                o.transform->parent = nullptr;
+                o.transform->children.clear();
+                FreeObject(o);
+            }
+        } else {
+            FreeHierarchy(object);
+        }
     }
     hierarchy.clear();
     if (hierarchy.capacity() > destroyScratch.capacity()) destroyScratch.swap(hierarchy);
@@ -495,6 +509,10 @@ void Engine::FreeHierarchy(SceneObject& object) {
         child->parent = nullptr;
         FreeHierarchy(child->Owner());
     }
+    FreeObject(object);
+}
+
+void Engine::FreeObject(SceneObject& object) {
     for (const auto& c : object.components) {
         if (components[c->registryIndex] == c.get()) {
             components[c->registryIndex] = nullptr;

@@ -153,7 +153,10 @@ private:
     void ProcessDestroys();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
+    // Frees `object` and everything below it, children first; FreeObject frees one object
+    // whose children are gone.
     void FreeHierarchy(SceneObject& object);
+    void FreeObject(SceneObject& object);
     SceneObject& CloneHierarchy(const SceneObject& source, Transform* under,
                                 std::vector<Component*>& copies);
     // Bytes the copies of `source`'s hierarchy take in a region.
@@ -200,6 +203,7 @@ private:
         return objectsFreed == freedWhenTaken ? held.object : held.ref.Get();
     }
     uint64_t objectsFreed = 0;  // scene objects and components freed so far
+    uint64_t reparentings = 0;  // changes of a transform's parent or place among its siblings
     std::vector<HeldObject> constructed;  // created during the open construction scope
     uint64_t freedWhenConstructionBegan = 0;
     // Storage kept between calls so that loads do not grow and free the same large lists.

@@ -394,6 +394,100 @@ TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
     }
 }
 
+// Records when it is freed (its object's destructor runs).
+class Freed : public Component {
+public:
+    std::string tag;
+    explicit Freed(std::string t = "") : tag(std::move(t)) {}
+    ~Freed() override { calls.push_back(tag + ":freed"); }
+};
+
+// Runs what it is given in its OnDisable and OnDestroy.
+class Meddler : public Component {
+public:
+    std::function<void()> onDisable;
+    std::function<void()> onDestroy;
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
+};
+
+TEST(DestructionCallbacks, ThatChangeTheHierarchyHaveTheHierarchyFreedAsItIsThen) {
+    // level ─ a (meddler) ─ b;  level ─ c;  and a root "kept" that is not destroyed. Each
+    // object records when it is freed.
+    struct Scene {
+        SceneObject* level;
+        SceneObject* a;
+        SceneObject* b;
+        SceneObject* c;
+        SceneObject* kept;
+        Meddler* meddler;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> arm;
+        std::vector<std::string> freed;
+        std::vector<std::string> left;  // what still lives under "kept"
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes: children last to first, each after everything below it",
+         [](Scene&) {},
+         {"c:freed", "b:freed", "a:freed", "level:freed"},
+         {}},
+        {"a destroy callback moves a child out to a live root: it lives on",
+         [](Scene& s) {
+             s.meddler->onDestroy = [&s] {
+                 s.b->GetTransform().SetParent(&s.kept->GetTransform());
+             };
+         },
+         {"c:freed", "a:freed", "level:freed"},
+         {"b"}},
+        {"a disable callback makes a child under a dying object: it goes too",
+         [](Scene& s) {
+             s.meddler->onDisable = [&s] {
+                 SceneObject::Create("late", &s.c->GetTransform()).AddComponent<Freed>("late");
+             };
+         },
+         {"late:freed", "c:freed", "b:freed", "a:freed", "level:freed"},
+         {}},
+        {"a destroy callback reorders the level's children",
+         [](Scene& s) { s.meddler->onDestroy = [&s] { s.c->GetTransform().SetSiblingIndex(0); }; },
+         {"b:freed", "a:freed", "c:freed", "level:freed"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::EngineHarness h;
+        Scene s;
+        s.level = &SceneObject::Create("level");
+        s.a = &SceneObject::Create("a", &s.level->GetTransform());
+        s.b = &SceneObject::Create("b", &s.a->GetTransform());
+        s.c = &SceneObject::Create("c", &s.level->GetTransform());
+        s.kept = &SceneObject::Create("kept");
+        for (SceneObject* o : {s.level, s.a, s.b, s.c}) o->AddComponent<Freed>(o->name);
+        s.meddler = &s.a->AddComponent<Meddler>();
+        h.RunFrames(1);
+        c.arm(s);
+        const Ref<SceneObject> levelRef(s.level);
+        calls.clear();
+        h.Engine().Destroy(*s.level);
+        h.RunFrames(1);
+        EXPECT_FALSE(levelRef.Alive());
+        EXPECT_EQ(calls, c.freed);
+        std::vector<std::string> left;
+        for (const Transform* t : s.kept->GetTransform().Children())
+            left.push_back(t->Owner().name);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(h.Engine().ObjectCount(), 1 + c.left.size());
+        EXPECT_EQ(h.Engine().RootObjects(), std::vector<SceneObject*>{s.kept});
+        calls.clear();
+    }
+    calls.clear();
+}
+
 TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
     h.Engine().scenes.LoadScene("Nowhere");
     h.Engine().scenes.LoadSceneAsync(7);
