@@ -125,7 +125,7 @@ SceneObject* CloneMap::CopyOf(const SceneObject& object) const {
         std::find(siblings.begin(), siblings.end(), object.transform.get()) - siblings.begin());
     const Transform::ChildList& copies = parentCopy->transform->Children();
     assert(at < copies.size() && copies.size() == siblings.size());
-    return &copies[at]->Owner();
+    return at < copies.size() ? &copies[at]->Owner() : nullptr;
 }
 
 Component* CloneMap::CopyOf(const Component& component) const {
@@ -140,7 +140,7 @@ Component* CloneMap::CopyOf(const Component& component) const {
         if (Copies(*c)) ++at;
     }
     assert(at < ownerCopy->components.size());
-    return ownerCopy->components[at].get();
+    return at < ownerCopy->components.size() ? ownerCopy->components[at].get() : nullptr;
 }
 
 void SceneObject::ForgetCloneFootprint() {
