@@ -53,6 +53,7 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class CloneMap;
 
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 

@@ -34,7 +34,7 @@ Engine::~Engine() {
     shuttingDown = true;
     for (SceneObject* root : RootObjects()) DestroyNow(*root);
     coroutines.StopAll(nullptr);
-    for (SceneObject* o : objects) delete o;
+    for (ObjectEntry o : objects) delete o.Get();
     objects.clear();
     while (!services.empty()) services.pop_back();
     currentEngine = nullptr;
@@ -60,9 +60,10 @@ void Engine::ForEachSystem(void (EngineSystem::*hook)()) {
 
 // ---- registries ----
 
-void Engine::RegisterObject(SceneObject* object) {
+void Engine::RegisterObject(SceneObject* object, bool root) {
+    assert((reinterpret_cast<uintptr_t>(object) & 1) == 0);
     object->registryIndex = static_cast<uint32_t>(objects.size());
-    objects.push_back(object);
+    objects.emplace_back(object, root);
 }
 
 void Engine::RegisterComponent(Component* component) {
@@ -70,39 +71,47 @@ void Engine::RegisterComponent(Component* component) {
     components.push_back(component);
 }
 
+namespace {
+// Compacts a registry with null holes, keeping the order and telling each entry that moves
+// its new place: entries before the first hole keep theirs and are not touched (a load frees
+// what came after the kept templates).
+template <typename Entry, typename Moved>
+void CompactList(std::vector<Entry>& list, size_t& freeSlots, Moved moved) {
+    size_t n = 0;
+    while (n < list.size() && list[n]) ++n;
+    for (size_t i = n; i < list.size(); ++i) {
+        const Entry e = list[i];
+        if (!e) continue;
+        moved(e, static_cast<uint32_t>(n));
+        list[n++] = e;
+    }
+    list.resize(n, Entry{});
+    freeSlots = 0;
+}
+}  // namespace
+
 void Engine::CompactRegistries() {
     if (freeComponentSlots > 64 && freeComponentSlots * 4 > components.size()) {
-        size_t n = 0;
-        for (Component* c : components) {
-            if (!c) continue;
-            c->registryIndex = static_cast<uint32_t>(n);
-            components[n++] = c;
-        }
-        components.resize(n);
-        freeComponentSlots = 0;
+        CompactList(components, freeComponentSlots,
+                    [](Component* c, uint32_t at) { c->registryIndex = at; });
     }
     if (freeObjectSlots > 64 && freeObjectSlots * 4 > objects.size()) {
-        size_t n = 0;
-        for (SceneObject* o : objects) {
-            if (!o) continue;
-            o->registryIndex = static_cast<uint32_t>(n);
-            objects[n++] = o;
-        }
-        objects.resize(n);
-        freeObjectSlots = 0;
+        CompactList(objects, freeObjectSlots,
+                    [](ObjectEntry o, uint32_t at) { o.Get()->registryIndex = at; });
     }
 }
 
 std::vector<SceneObject*> Engine::RootObjects() const {
     std::vector<SceneObject*> roots;
-    for (SceneObject* o : objects) {
-        if (o && !o->transform->Parent()) roots.push_back(o);
+    for (ObjectEntry o : objects) {
+        if (o.Root()) roots.push_back(o.Get());
     }
     return roots;
 }
 
 SceneObject* Engine::Find(std::string_view name) const {
-    for (SceneObject* o : objects) {
+    for (ObjectEntry e : objects) {
+        SceneObject* o = e.Get();
         if (o && o->activeInHierarchy && o->name == name) return o;
     }
     return nullptr;
@@ -284,24 +293,12 @@ SceneObject& Engine::Instantiate(const Prefab& prefab, const glm::vec3& position
     return root;
 }
 
-// Beside the clone walk, its only caller, which makes a call per object, transform and
-// component copied: here it is inlined there.
-void CloneMap::Add(Object* source, Object* copy) {
-    const uint32_t i = source->HandleIndex();
-    if (i >= slots.size()) [[unlikely]]
-        slots.resize(std::max<size_t>(i + 1, slots.size() * 2));
-    slots[i] = {source->Serial(), copy};
-    used.push_back(i);
-}
-
-SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, CloneMap& map,
+SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under,
                                     std::vector<Component*>& copies) {
     SceneObject& dst = SceneObject::Create(src.name, under, src.transform->CloneTransform());
     dst.layer = src.layer;
     dst.activeSelf = src.activeSelf;
     dst.activeInHierarchy = src.activeSelf && (!under || under->Owner().activeInHierarchy);
-    map.Add(const_cast<SceneObject*>(&src), &dst);
-    map.Add(src.transform.get(), dst.transform.get());
     dst.components.reserve(src.components.size());
     for (const auto& c : src.components) {
         if (c->destroyQueued) continue;
@@ -312,12 +309,11 @@ SceneObject& Engine::CloneHierarchy(const SceneObject& src, Transform* under, Cl
         std::unique_ptr<Component> clone = c->cloner(*c);
         Component* raw = clone.get();
         dst.Attach(std::move(clone), c->cloner);
-        map.Add(c.get(), raw);
         copies.push_back(raw);
     }
     dst.transform->children.reserve(src.transform->children.size());
     for (Transform* child : src.transform->Children())
-        CloneHierarchy(child->Owner(), dst.transform.get(), map, copies);
+        CloneHierarchy(child->Owner(), dst.transform.get(), copies);
     return dst;
 }
 
@@ -332,7 +328,7 @@ size_t Engine::CloneFootprint(const SceneObject& src) {
     bytes += object_memory::FootprintOf(src.transform.get());
     bytes += ListFootprint(src.components);
     for (const auto& c : src.components) {
-        if (!c->destroyQueued && c->cloner) bytes += object_memory::FootprintOf(c.get());
+        if (CloneMap::Copies(*c)) bytes += object_memory::FootprintOf(c.get());
     }
     bytes += ListFootprint(src.transform->children);
     for (const Transform* child : src.transform->Children())
@@ -342,11 +338,9 @@ size_t Engine::CloneFootprint(const SceneObject& src) {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-    // The map and the copy list are kept between clones (a level clones dozens of platforms
-    // of a hundred objects and components each); a clone made from inside a clone's
-    // callbacks finds them taken and uses its own.
-    CloneMap map;
-    std::swap(map, cloneMap);
+    // The copy list is kept between clones (a level clones dozens of platforms of a hundred
+    // components each); a clone made from inside a clone's callbacks finds it taken and uses
+    // its own.
     std::vector<Component*> copies;
     copies.swap(cloneCopies);
     copies.clear();
@@ -359,16 +353,15 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
     {
         // Every block of the copy in one region (it goes back when the last of them is freed).
         object_memory::RegionScope region(CloneFootprint(original));
-        made = &CloneHierarchy(original, parent, map, copies);
+        made = &CloneHierarchy(original, parent, copies);
     }
     SceneObject& root = *made;
     if (!parent) {
         root.transform->SetPositionAndRotation(original.transform->Position(),
                                                original.transform->Rotation());
     }
+    const CloneMap map(original, root);
     for (Component* c : copies) c->RemapReferences(map);
-    map.Clear();
-    std::swap(map, cloneMap);
     cloneCopies.swap(copies);
     EndConstruction();
     return root;
@@ -450,23 +443,24 @@ void Engine::DestroyComponentNow(Component& c) {
 void Engine::DestroyNow(SceneObject& object) {
     Ref<SceneObject> ref(&object);
     // Gather the hierarchy, pre-order, into the list kept from the last destruction (a level
-    // is one hierarchy of a thousand objects); a destruction from inside a callback of this
-    // one finds it taken and gathers into a list of its own.
+    // is one hierarchy of a thousand objects), marking each object dying on the way; a
+    // destruction from inside a callback of this one finds the list taken and gathers into a
+    // list of its own.
     std::vector<HeldObject> hierarchy;
     hierarchy.swap(destroyScratch);
     hierarchy.clear();
     auto gather = [&hierarchy](auto&& self, SceneObject& o) -> void {
+        o.dying = true;
+        o.destroyQueued = true;
         hierarchy.push_back({&o, Ref<SceneObject>(&o)});
         for (Transform* child : o.transform->Children()) self(self, child->Owner());
     };
     gather(gather, object);
-    for (const HeldObject& d : hierarchy) {
-        d.object->dying = true;
-        d.object->destroyQueued = true;
-    }
     // A callback may free objects (a scene loaded from inside one destroys every root at
     // once): the addresses gathered hold while nothing was freed, the handles after that.
     const uint64_t freedBefore = objectsFreed;
+    const size_t objectsBefore = objects.size();
+    const uint64_t reparentedBefore = reparentings;
     auto get = [&](const HeldObject& d) { return Reach(d, freedBefore); };
     // Deactivate first: OnDisable on everything that was enabled.
     for (const HeldObject& d : hierarchy) {
@@ -494,7 +488,20 @@ void Engine::DestroyNow(SceneObject& object) {
     }
     if (ref) {
         object.transform->DetachFromParent();
-        FreeHierarchy(object);
+        if (objectsFreed == freedBefore && objects.size() == objectsBefore &&
+            reparentings == reparentedBefore) {
+            // The callbacks freed, made and moved nothing: the hierarchy is still the one
+            // gathered, and the list read backwards frees it as FreeHierarchy would (each
+            // object after all below it, the children last to first).
+            for (size_t i = hierarchy.size(); i-- > 0;) {
+                SceneObject& o = *hierarchy[i].object;
+                o.transform->parent = nullptr;
+                o.transform->children.clear();
+                FreeObject(o);
+            }
+        } else {
+            FreeHierarchy(object);
+        }
     }
     hierarchy.clear();
     if (hierarchy.capacity() > destroyScratch.capacity()) destroyScratch.swap(hierarchy);
@@ -508,13 +515,17 @@ void Engine::FreeHierarchy(SceneObject& object) {
         child->parent = nullptr;
         FreeHierarchy(child->Owner());
     }
+    FreeObject(object);
+}
+
+void Engine::FreeObject(SceneObject& object) {
     for (const auto& c : object.components) {
         if (components[c->registryIndex] == c.get()) {
             components[c->registryIndex] = nullptr;
             ++freeComponentSlots;
         }
     }
-    objects[object.registryIndex] = nullptr;
+    objects[object.registryIndex] = {nullptr, false};
     ++freeObjectSlots;
     objectsFreed += 1 + object.components.size();
     delete &object;

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -88,6 +89,7 @@ public:
     bool Constructing() const { return constructionDepth > 0; }
 
     SceneObject* Find(std::string_view name) const;  // first active root-or-child with that name
+    // The objects without a parent, in creation order.
     std::vector<SceneObject*> RootObjects() const;
     size_t ObjectCount() const { return objects.size() - freeObjectSlots; }
     size_t ComponentCount() const { return components.size() - freeComponentSlots; }
@@ -134,10 +136,13 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Transform;
     friend class SceneManager;
 
-    void RegisterObject(SceneObject* object);
+    void RegisterObject(SceneObject* object, bool root);
     void RegisterComponent(Component* component);
+    // Called when an object gains its first parent (false) or loses its last (true).
+    void MarkRoot(SceneObject& object, bool root) { objects[object.registryIndex].SetRoot(root); }
     // Brings a component's callbacks in line with its object's and its own state.
     void SyncComponent(Component& component);
     void SyncHierarchy(SceneObject& root);
@@ -148,15 +153,35 @@ private:
     void ProcessDestroys();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
+    // Frees `object` and everything below it, children first; FreeObject frees one object
+    // whose children are gone.
     void FreeHierarchy(SceneObject& object);
-    SceneObject& CloneHierarchy(const SceneObject& source, Transform* under, CloneMap& map,
+    void FreeObject(SceneObject& object);
+    SceneObject& CloneHierarchy(const SceneObject& source, Transform* under,
                                 std::vector<Component*>& copies);
     // Bytes the copies of `source`'s hierarchy take in a region.
     static size_t CloneFootprint(const SceneObject& source);
     void LoadScene(SceneManager::Entry& entry);
     void CompactRegistries();
 
-    std::vector<SceneObject*> objects;  // owning; null where freed
+    // An entry of the object list: the object, with its lowest bit (free: objects are aligned
+    // to 8 bytes at least) set while it has no parent, so listing the roots reads the list
+    // alone and keeping the mark costs the creation nothing.
+    class ObjectEntry {
+    public:
+        ObjectEntry() = default;
+        ObjectEntry(SceneObject* object, bool root)
+            : bits(reinterpret_cast<uintptr_t>(object) | static_cast<uintptr_t>(root)) {}
+        SceneObject* Get() const { return reinterpret_cast<SceneObject*>(bits & ~kRootBit); }
+        bool Root() const { return (bits & kRootBit) != 0; }
+        void SetRoot(bool root) { bits = (bits & ~kRootBit) | static_cast<uintptr_t>(root); }
+        explicit operator bool() const { return bits != 0; }
+
+    private:
+        static constexpr uintptr_t kRootBit = 1;
+        uintptr_t bits = 0;
+    };
+    std::vector<ObjectEntry> objects;  // owning; null where freed
     std::vector<Component*> components;  // creation order; null where destroyed
     size_t freeObjectSlots = 0;
     size_t freeComponentSlots = 0;
@@ -178,11 +203,11 @@ private:
         return objectsFreed == freedWhenTaken ? held.object : held.ref.Get();
     }
     uint64_t objectsFreed = 0;  // scene objects and components freed so far
+    uint64_t reparentings = 0;  // changes of a transform's parent or place among its siblings
     std::vector<HeldObject> constructed;  // created during the open construction scope
     uint64_t freedWhenConstructionBegan = 0;
     // Storage kept between calls so that loads do not grow and free the same large lists.
     std::vector<HeldObject> destroyScratch;  // DestroyNow's hierarchy
-    CloneMap cloneMap;                       // Instantiate's
     std::vector<Component*> cloneCopies;     // Instantiate's copies
     std::vector<EngineSystem*> systems;
     struct ServiceEntry {

@@ -26,7 +26,7 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent,
                                  std::unique_ptr<Transform> transform) {
     Engine& engine = Engine::Current();
     auto* object = new SceneObject(std::move(name), std::move(transform));
-    engine.RegisterObject(object);
+    engine.RegisterObject(object, !parent);
     if (engine.Constructing()) {
         object->underConstruction = true;
         engine.constructed.push_back({object, Ref<SceneObject>(object)});
@@ -102,14 +102,45 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 }
 
 Object* CloneMap::Map(Object* source) const {
-    const uint32_t i = source->HandleIndex();
-    if (i < slots.size() && slots[i].serial == source->Serial()) return slots[i].copy;
+    if (auto* c = dynamic_cast<Component*>(source)) {
+        Component* copied = CopyOf(*c);
+        return copied ? copied : source;
+    }
+    if (auto* o = dynamic_cast<SceneObject*>(source)) {
+        SceneObject* copied = CopyOf(*o);
+        return copied ? copied : source;
+    }
     return source;
 }
 
-void CloneMap::Clear() {
-    for (uint32_t i : used) slots[i] = {};
-    used.clear();
+SceneObject* CloneMap::CopyOf(const SceneObject& object) const {
+    if (&object == source) return copy;
+    const Transform* parent = object.transform->Parent();
+    if (!parent) return nullptr;
+    SceneObject* parentCopy = CopyOf(parent->Owner());
+    if (!parentCopy) return nullptr;
+    // The copy's children are the copies of the source's, in the same order.
+    const Transform::ChildList& siblings = parent->Children();
+    const size_t at = static_cast<size_t>(
+        std::find(siblings.begin(), siblings.end(), object.transform.get()) - siblings.begin());
+    const Transform::ChildList& copies = parentCopy->transform->Children();
+    assert(at < copies.size() && copies.size() == siblings.size());
+    return at < copies.size() ? &copies[at]->Owner() : nullptr;
+}
+
+Component* CloneMap::CopyOf(const Component& component) const {
+    SceneObject* owner = component.owner;
+    SceneObject* ownerCopy = owner ? CopyOf(*owner) : nullptr;
+    if (!ownerCopy) return nullptr;
+    if (component.isTransform) return ownerCopy->transform.get();
+    if (!Copies(component)) return nullptr;
+    size_t at = 0;
+    for (const auto& c : owner->components) {
+        if (c.get() == &component) break;
+        if (Copies(*c)) ++at;
+    }
+    assert(at < ownerCopy->components.size());
+    return at < ownerCopy->components.size() ? ownerCopy->components[at].get() : nullptr;
 }
 
 void SceneObject::ForgetCloneFootprint() {

@@ -118,6 +118,7 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    friend class CloneMap;
     SceneObject(std::string name, std::unique_ptr<Transform> transform);
     void Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
     void RecomputeActiveInHierarchy();
@@ -144,34 +145,54 @@ private:
     mutable uint32_t cloneFootprint = 0;
 };
 
-// Copies of source objects made by cloning, for `Component::RemapReferences`. Kept by the
-// source's handle index (a slot names its source by serial), so filling and asking are
-// constant time whatever the size of the hierarchy.
+// Copies of source objects made by cloning, for `Component::RemapReferences`. It keeps only the
+// cloned root and its copy: a copy is found by its source's path from the root (child
+// positions, and among an object's components the position counting only those that were
+// copied), so a clone costs nothing per object and an answer costs a walk up the source's
+// ancestors. Answers hold while both hierarchies are as the clone left them, which is the case
+// during the remapping.
 class CloneMap {
 public:
     // The copy of `source` if it lies in the cloned hierarchy, else `source` itself.
     Object* Map(Object* source) const;
     template <typename T>
     void Remap(Ref<T>& ref) const {
-        if (T* t = ref.Get()) ref = Ref<T>(static_cast<T*>(Map(t)));
+        if (T* t = ref.Get()) ref = Ref<T>(MapAs(t));
     }
     template <typename T>
     T* Remap(T* p) const {
-        return p ? static_cast<T*>(Map(p)) : nullptr;
+        return p ? MapAs(p) : nullptr;
     }
 
 private:
     friend class Engine;
-    struct Slot {
-        uint64_t serial = 0;
-        Object* copy = nullptr;
-    };
-    void Add(Object* source, Object* copy);
-    // Forgets every pair and keeps the storage for the next clone.
-    void Clear();
+    // Whether cloning copies `component` (the copy skips one queued for destruction and one
+    // that cannot be copied).
+    static bool Copies(const Component& component) {
+        return !component.destroyQueued && component.cloner;
+    }
+    CloneMap(const SceneObject& source, SceneObject& copy) : source(&source), copy(&copy) {}
 
-    std::vector<Slot> slots;      // by the source's handle index
-    std::vector<uint32_t> used;   // the slots filled
+    // A handle's kind is known where it is remapped: components and objects skip the run-time
+    // look at what `Map` was given.
+    template <typename T>
+    T* MapAs(T* p) const {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            Component* c = CopyOf(*p);
+            return c ? static_cast<T*>(c) : p;
+        } else if constexpr (std::is_base_of_v<SceneObject, T>) {
+            SceneObject* o = CopyOf(*p);
+            return o ? static_cast<T*>(o) : p;
+        } else {
+            return static_cast<T*>(Map(p));
+        }
+    }
+    // The copies, or null outside the cloned hierarchy (or not copied).
+    SceneObject* CopyOf(const SceneObject& object) const;
+    Component* CopyOf(const Component& component) const;
+
+    const SceneObject* source;
+    SceneObject* copy;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
 #include <glm/gtx/quaternion.hpp>
@@ -257,12 +258,16 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         worldRot = Rotation();
         worldScale = LossyScale();
     }
+    const bool wasRoot = !parent;
     DetachFromParent();
     parent = newParent;
     if (parent) {
         parent->children.push_back(this);
         parent->Owner().ForgetCloneFootprint();
     }
+    Engine& engine = Engine::Current();
+    ++engine.reparentings;
+    if (wasRoot != !parent) engine.MarkRoot(Owner(), !parent);
     if (keepWorldPose) {
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localPosition = parent ? glm::vec3(parent->WorldToLocal() * glm::vec4(worldPos, 1.0f))
@@ -308,6 +313,7 @@ void Transform::SetSiblingIndex(size_t index) {
     auto& s = parent->children;
     s.erase(std::find(s.begin(), s.end(), this));
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
+    ++Engine::Current().reparentings;
 }
 
 }  // namespace engine

@@ -394,6 +394,100 @@ TEST(SceneLoadInsideCallbacks, FinishesTheWorkThatWasRunning) {
     }
 }
 
+// Records when it is freed (its object's destructor runs).
+class Freed : public Component {
+public:
+    std::string tag;
+    explicit Freed(std::string t = "") : tag(std::move(t)) {}
+    ~Freed() override { calls.push_back(tag + ":freed"); }
+};
+
+// Runs what it is given in its OnDisable and OnDestroy.
+class Meddler : public Component {
+public:
+    std::function<void()> onDisable;
+    std::function<void()> onDestroy;
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
+};
+
+TEST(DestructionCallbacks, ThatChangeTheHierarchyHaveTheHierarchyFreedAsItIsThen) {
+    // level ─ a (meddler) ─ b;  level ─ c;  and a root "kept" that is not destroyed. Each
+    // object records when it is freed.
+    struct Scene {
+        SceneObject* level;
+        SceneObject* a;
+        SceneObject* b;
+        SceneObject* c;
+        SceneObject* kept;
+        Meddler* meddler;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> arm;
+        std::vector<std::string> freed;
+        std::vector<std::string> left;  // what still lives under "kept"
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes: children last to first, each after everything below it",
+         [](Scene&) {},
+         {"c:freed", "b:freed", "a:freed", "level:freed"},
+         {}},
+        {"a destroy callback moves a child out to a live root: it lives on",
+         [](Scene& s) {
+             s.meddler->onDestroy = [&s] {
+                 s.b->GetTransform().SetParent(&s.kept->GetTransform());
+             };
+         },
+         {"c:freed", "a:freed", "level:freed"},
+         {"b"}},
+        {"a disable callback makes a child under a dying object: it goes too",
+         [](Scene& s) {
+             s.meddler->onDisable = [&s] {
+                 SceneObject::Create("late", &s.c->GetTransform()).AddComponent<Freed>("late");
+             };
+         },
+         {"late:freed", "c:freed", "b:freed", "a:freed", "level:freed"},
+         {}},
+        {"a destroy callback reorders the level's children",
+         [](Scene& s) { s.meddler->onDestroy = [&s] { s.c->GetTransform().SetSiblingIndex(0); }; },
+         {"b:freed", "a:freed", "c:freed", "level:freed"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::EngineHarness h;
+        Scene s;
+        s.level = &SceneObject::Create("level");
+        s.a = &SceneObject::Create("a", &s.level->GetTransform());
+        s.b = &SceneObject::Create("b", &s.a->GetTransform());
+        s.c = &SceneObject::Create("c", &s.level->GetTransform());
+        s.kept = &SceneObject::Create("kept");
+        for (SceneObject* o : {s.level, s.a, s.b, s.c}) o->AddComponent<Freed>(o->name);
+        s.meddler = &s.a->AddComponent<Meddler>();
+        h.RunFrames(1);
+        c.arm(s);
+        const Ref<SceneObject> levelRef(s.level);
+        calls.clear();
+        h.Engine().Destroy(*s.level);
+        h.RunFrames(1);
+        EXPECT_FALSE(levelRef.Alive());
+        EXPECT_EQ(calls, c.freed);
+        std::vector<std::string> left;
+        for (const Transform* t : s.kept->GetTransform().Children())
+            left.push_back(t->Owner().name);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(h.Engine().ObjectCount(), 1 + c.left.size());
+        EXPECT_EQ(h.Engine().RootObjects(), std::vector<SceneObject*>{s.kept});
+        calls.clear();
+    }
+    calls.clear();
+}
+
 TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
     h.Engine().scenes.LoadScene("Nowhere");
     h.Engine().scenes.LoadSceneAsync(7);
@@ -458,6 +552,230 @@ TEST_F(LifecycleTest, ACloneMapsOnlyWhatItCopied) {
     EXPECT_EQ(firstCopy.GetComponent<Holder>()->part.Get(), firstCopy.FindChild("part"));
     EXPECT_EQ(secondCopy.GetComponent<Holder>()->outside.Get(), &part)
         << "the first clone's copy of the part is not the second clone's business";
+}
+
+// Handles of every kind to one target, each remapped on cloning: the general one through
+// what the map learns at run time, the typed ones through what their type tells.
+class Pointer : public Component {
+public:
+    Ref<Object> any;
+    Ref<SceneObject> object;
+    Ref<Component> component;
+    Ref<Transform> transform;
+    Component* raw = nullptr;
+    void RemapReferences(const CloneMap& map) override {
+        map.Remap(any);
+        map.Remap(object);
+        map.Remap(component);
+        map.Remap(transform);
+        raw = map.Remap(raw);
+    }
+    void Aim(Object* target) {
+        any = target;
+        object = dynamic_cast<SceneObject*>(target);
+        component = dynamic_cast<Component*>(target);
+        transform = dynamic_cast<Transform*>(target);
+        raw = dynamic_cast<Component*>(target);
+    }
+};
+
+class Tag : public Component {
+public:
+    int id = 0;
+};
+
+// Cannot be copied: a clone leaves it out.
+class Pinned : public Component {
+public:
+    Pinned() = default;
+    Pinned(const Pinned&) = delete;
+};
+
+TEST(CloneMap, RemapsEachKindOfReferenceIntoTheCopyAndLeavesTheRestAlone) {
+    // "group" holds the template and a neighbour; the template "tmpl" has, in order, a pinned
+    // component, tags 1 and 2 (2 queued for destruction), tag 3 and the pointer; its children
+    // are "a" (with "a/b/c/d" below) and "e" (tags 4 and 5).
+    struct Built {
+        SceneObject* group;
+        SceneObject* neighbour;
+        SceneObject* tmpl;
+        SceneObject* deep;
+        SceneObject* e;
+        std::vector<Tag*> tags;  // by id - 1
+        Pinned* pinned;
+    };
+    auto build = [](Built& b) {
+        b.group = &SceneObject::Create("group");
+        b.neighbour = &SceneObject::Create("neighbour", &b.group->GetTransform());
+        b.tmpl = &SceneObject::Create("tmpl", &b.group->GetTransform());
+        b.pinned = &b.tmpl->AddComponent<Pinned>();
+        for (int i = 0; i < 3; ++i) b.tags.push_back(&b.tmpl->AddComponent<Tag>());
+        b.tmpl->AddComponent<Pointer>();
+        Transform* at = &SceneObject::Create("a", &b.tmpl->GetTransform()).GetTransform();
+        for (const char* name : {"b", "c", "d"}) at = &SceneObject::Create(name, at).GetTransform();
+        b.deep = &at->Owner();
+        b.e = &SceneObject::Create("e", &b.tmpl->GetTransform());
+        for (int i = 0; i < 2; ++i) b.tags.push_back(&b.e->AddComponent<Tag>());
+        for (size_t i = 0; i < b.tags.size(); ++i) b.tags[i]->id = static_cast<int>(i) + 1;
+        b.tmpl->SetActive(false);
+    };
+    auto tagOf = [](SceneObject& o, int id) -> Object* {
+        for (Tag* t : o.GetComponents<Tag>()) {
+            if (t->id == id) return t;
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<Object*(Built&)> target;
+        // The copy the handles must name afterwards; null: the target itself.
+        std::function<Object*(SceneObject& copy)> expected;
+    };
+    const std::vector<Case> cases = {
+        {"the root", [](Built& b) { return b.tmpl; }, [](SceneObject& c) { return &c; }},
+        {"the root's transform", [](Built& b) { return &b.tmpl->GetTransform(); },
+         [](SceneObject& c) { return &c.GetTransform(); }},
+        {"an object four levels down", [](Built& b) { return b.deep; },
+         [](SceneObject& c) { return c.FindChild("a/b/c/d"); }},
+        {"a transform four levels down", [](Built& b) { return &b.deep->GetTransform(); },
+         [](SceneObject& c) { return &c.FindChild("a/b/c/d")->GetTransform(); }},
+        {"a component after one that was not copied", [](Built& b) { return b.tags[0]; },
+         [&](SceneObject& c) { return tagOf(c, 1); }},
+        {"a component after one queued for destruction", [](Built& b) { return b.tags[2]; },
+         [&](SceneObject& c) { return tagOf(c, 3); }},
+        {"a child's second component", [](Built& b) { return b.tags[4]; },
+         [&](SceneObject& c) { return tagOf(*c.FindChild("e"), 5); }},
+        {"the pointer itself", [](Built& b) { return b.tmpl->GetComponent<Pointer>(); },
+         [](SceneObject& c) { return c.GetComponent<Pointer>(); }},
+        {"a component that could not be copied", [](Built& b) { return b.pinned; }, nullptr},
+        {"a component queued for destruction", [](Built& b) { return b.tags[1]; }, nullptr},
+        {"the template's parent", [](Built& b) { return b.group; }, nullptr},
+        {"the template's sibling", [](Built& b) { return b.neighbour; }, nullptr},
+        {"the sibling's transform", [](Built& b) { return &b.neighbour->GetTransform(); },
+         nullptr},
+        {"an unrelated root", [](Built&) { return &SceneObject::Create("elsewhere"); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::EngineHarness h;
+        Built b;
+        build(b);
+        h.Engine().Destroy(*b.tags[1]);
+        Object* target = c.target(b);
+        b.tmpl->GetComponent<Pointer>()->Aim(target);
+        // Copied elsewhere (a root) and again under the template's own parent.
+        for (Transform* parent : {static_cast<Transform*>(nullptr), &b.group->GetTransform()}) {
+            SceneObject& copy = h.Engine().Instantiate(*b.tmpl, parent);
+            Object* want = c.expected ? c.expected(copy) : target;
+            ASSERT_NE(want, nullptr);
+            if (c.expected) {
+                EXPECT_NE(want, target);
+            }
+            const Pointer* p = copy.GetComponent<Pointer>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->any.Get(), want);
+            EXPECT_EQ(p->object.Get(), dynamic_cast<SceneObject*>(want));
+            EXPECT_EQ(p->component.Get(), dynamic_cast<Component*>(want));
+            EXPECT_EQ(p->transform.Get(), dynamic_cast<Transform*>(want));
+            EXPECT_EQ(p->raw, dynamic_cast<Component*>(want));
+        }
+        EXPECT_TRUE(h.Log().Contains("cannot be copied"));
+    }
+}
+
+TEST_F(LifecycleTest, ACopyOfACopyRemapsIntoTheNewestCopy) {
+    // The first copy's handles name its own parts; cloning that copy must map them again.
+    auto& tmpl = SceneObject::Create("tmpl");
+    auto& mid = SceneObject::Create("mid", &tmpl.GetTransform());
+    auto& part = SceneObject::Create("part", &mid.GetTransform());
+    tmpl.AddComponent<Holder>().part = &part;
+    tmpl.SetActive(false);
+    auto& first = h.Engine().Instantiate(tmpl);
+    auto& second = h.Engine().Instantiate(first);
+    EXPECT_EQ(first.GetComponent<Holder>()->part.Get(), first.FindChild("mid/part"));
+    EXPECT_EQ(second.GetComponent<Holder>()->part.Get(), second.FindChild("mid/part"));
+    EXPECT_EQ(tmpl.GetComponent<Holder>()->part.Get(), &part);
+}
+
+TEST(RootObjects, AreTheLiveObjectsWithoutAParentInCreationOrder) {
+    // Each case acts on objects "o0".."o5" (o1 under o0, o3 under o2) and may make more; the
+    // engine's roots must then be what a scan of every object made finds.
+    struct World {
+        testing_support::EngineHarness h;
+        std::vector<Ref<SceneObject>> made;
+        SceneObject& Make(const std::string& name, SceneObject* parent = nullptr) {
+            SceneObject& o = SceneObject::Create(name, parent ? &parent->GetTransform() : nullptr);
+            made.emplace_back(&o);
+            return o;
+        }
+        SceneObject& At(size_t i) { return *made[i].Get(); }
+        std::vector<SceneObject*> Scanned() {
+            std::vector<SceneObject*> out;
+            for (const Ref<SceneObject>& r : made) {
+                if (SceneObject* o = r.Get(); o && !o->GetTransform().Parent()) out.push_back(o);
+            }
+            return out;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"as made", [](World&) {}},
+        {"an older child becomes a root",
+         [](World& w) { w.At(1).GetTransform().SetParent(nullptr); }},
+        {"an older child becomes a root, then a new one is made",
+         [](World& w) {
+             w.At(3).GetTransform().SetParent(nullptr, false);
+             w.Make("late");
+         }},
+        {"a root goes under another",
+         [](World& w) { w.At(4).GetTransform().SetParent(&w.At(5).GetTransform()); }},
+        {"a root goes under another and comes back",
+         [](World& w) {
+             w.At(0).GetTransform().SetParent(&w.At(5).GetTransform());
+             w.At(0).GetTransform().SetParent(nullptr);
+         }},
+        {"a root and a child are destroyed",
+         [](World& w) {
+             w.h.Engine().Destroy(w.At(2));
+             w.h.Engine().Destroy(w.At(1));
+             w.h.RunFrames(1);
+         }},
+        {"a child kept across loads leaves its parent",
+         [](World& w) { w.At(3).MarkSurviveSceneLoads(); }},
+        {"many roots go and the lists are compacted",
+         [](World& w) {
+             for (int i = 0; i < 300; ++i) w.Make("extra" + std::to_string(i));
+             w.At(1).GetTransform().SetParent(nullptr);
+             for (size_t i = 6; i < w.made.size(); i += 2) w.h.Engine().Destroy(w.At(i));
+             w.h.RunFrames(1);
+             w.Make("after");
+             w.At(0).GetTransform().SetParent(&w.At(7).GetTransform());
+         }},
+        {"a scene load frees every root not kept",
+         [](World& w) {
+             w.At(5).MarkSurviveSceneLoads();
+             w.h.Engine().scenes.Register("Next", 0, [&w] { w.Make("fresh"); });
+             w.h.Engine().scenes.LoadScene("Next");
+             w.h.RunFrames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.Make("o0");
+        w.Make("o1", &w.At(0));
+        w.Make("o2");
+        w.Make("o3", &w.At(2));
+        w.Make("o4");
+        w.Make("o5");
+        c.act(w);
+        EXPECT_EQ(w.h.Engine().RootObjects(), w.Scanned());
+        w.h.RunFrames(1);
+        EXPECT_EQ(w.h.Engine().RootObjects(), w.Scanned()) << "after the frame's compaction";
+    }
 }
 
 TEST(EngineShutdown, DisablesThenDestroysEveryObject) {
