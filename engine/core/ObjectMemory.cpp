@@ -42,6 +42,9 @@ Region noChunkYet{0, 0, 0};
 int streamDepth = 0;
 Region* chunk = nullptr;  // the stream's latest chunk, held by the stream
 
+// Whether the open scope's carving is the chunk stream's (rather than a sized region's).
+bool StreamIsCurrent() { return streamDepth > 0 && (current == chunk || current == &noChunkYet); }
+
 uintptr_t AlignUp(uintptr_t p, size_t alignment) { return (p + alignment - 1) & ~(alignment - 1); }
 
 uint64_t SizeAndAlignment(size_t size, size_t alignment) {
@@ -95,7 +98,7 @@ inline uintptr_t Fit(const Region* r, size_t size, size_t alignment) {
 // A block that did not fit the current region. A sized region's overflow goes to the heap; the
 // stream's goes to a fresh chunk, unless the block would not fit a chunk at all. Null: the heap.
 [[gnu::noinline]] void* Overflow(size_t size, size_t alignment) {
-    if (streamDepth == 0 || (current != chunk && current != &noChunkYet)) return nullptr;
+    if (!StreamIsCurrent()) return nullptr;
     if (Footprint(size, alignment) > kChunkBytes - kRecord) return nullptr;
     Region* fresh = NewRegion(kChunkBytes - kRecord);
     // The old chunk's unused rest stays poisoned; it goes back with its last block.
@@ -153,32 +156,14 @@ void Free(void* block) noexcept {
     if (block) FreeBlock(block);
 }
 
-namespace {
-
-// Whether the open scope's carving is the chunk stream's (rather than a sized region's).
-bool StreamIsCurrent() { return streamDepth > 0 && (current == chunk || current == &noChunkYet); }
-
-// Back to what was current when an inner scope opened. The stream may have moved to a newer
-// chunk meanwhile: it resumes from its latest.
-void Resume(Region* outer, bool outerIsStream) {
-    if (outerIsStream)
-        current = streamDepth > 0 ? (chunk ? chunk : &noChunkYet) : nullptr;
-    else
-        current = outer;
-}
-
-}  // namespace
-
-RegionScope::RegionScope(size_t bytes)
-    : region(bytes > 0 ? NewRegion(bytes) : nullptr),
-      outer(current),
-      outerIsStream(StreamIsCurrent()) {
+RegionScope::RegionScope(size_t bytes) : region(bytes > 0 ? NewRegion(bytes) : nullptr) {
     current = region;
 }
 
 RegionScope::~RegionScope() {
     assert(current == region && "region scopes close in reverse order");
-    Resume(outer, outerIsStream);
+    // `outer`, destroyed after this, makes the outer scope's carving current again.
+    current = nullptr;
     if (region) Release(region);
 }
 
@@ -186,7 +171,12 @@ HeapScope::HeapScope() : outer(current), outerIsStream(StreamIsCurrent()) { curr
 
 HeapScope::~HeapScope() {
     assert(current == nullptr && "region and heap scopes close in reverse order");
-    Resume(outer, outerIsStream);
+    // Back to what was current when the scope opened. The stream may have moved to a newer
+    // chunk meanwhile: it resumes from its latest.
+    if (outerIsStream)
+        current = streamDepth > 0 ? (chunk ? chunk : &noChunkYet) : nullptr;
+    else
+        current = outer;
 }
 
 void OpenChunkStream() {
@@ -203,7 +193,6 @@ void CloseChunkStream() {
     if (current == chunk || current == &noChunkYet) current = nullptr;
     if (chunk) Release(std::exchange(chunk, nullptr));
 }
-
 
 size_t LiveRegions() { return liveRegions; }
 

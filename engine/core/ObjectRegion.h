@@ -57,9 +57,8 @@ public:
     RegionScope& operator=(const RegionScope&) = delete;
 
 private:
+    HeapScope outer;  // what was current before, back when the scope closes (after `region`)
     struct Region* region;
-    struct Region* outer;
-    bool outerIsStream;
 };
 
 // One chunk of the stream, its record included. A block whose footprint does not fit in a chunk

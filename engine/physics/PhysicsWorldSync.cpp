@@ -91,9 +91,18 @@ void PhysicsWorldImpl::Attach(ColliderProxy& p, bool frameFresh) {
     entering.push_back(p.object.get());
 }
 
-void PhysicsWorldImpl::PlaceTrigger(ColliderProxy& p) {
+namespace {
+
+// A placed trigger's world bounds, from its shape at its collision object's transform.
+void RefreshTriggerBounds(ColliderProxy& p) {
     p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), p.boundsMin,
                                            p.boundsMax);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::PlaceTrigger(ColliderProxy& p) {
+    RefreshTriggerBounds(p);
     p.triggerIndex = placedTriggers.size();
     placedTriggers.push_back(&p);
 }
@@ -154,8 +163,7 @@ void PhysicsWorldImpl::AddEntering() {
 void PhysicsWorldImpl::UpdateStandalonePose(ColliderProxy& p) {
     p.object->setWorldTransform(ToBt(p.origin, p.rotation));
     if (p.trigger) {
-        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), p.boundsMin,
-                                               p.boundsMax);
+        RefreshTriggerBounds(p);
     } else {
         world.updateSingleAabb(p.object.get());
     }

@@ -142,10 +142,6 @@ void RectTransform::SetLayout(const RectLayout& layout) {
     });
 }
 
-void RectTransform::RelayoutSubtree() {
-    ChangeLayout([] {});
-}
-
 void RectTransform::RefreshLayout() {
     if (needsApply)
         Apply();

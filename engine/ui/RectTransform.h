@@ -66,9 +66,6 @@ public:
 
     // Re-applies the layout when a copy has not been placed since it was made.
     void RefreshLayout();
-    // Re-applies the layout of this element and everything below it (the parent's rectangle
-    // changed).
-    void RelayoutSubtree();
 
     std::unique_ptr<Transform> CloneTransform() const override;
 
